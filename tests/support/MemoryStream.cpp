@@ -1,0 +1,45 @@
+// The in-memory test stream.
+#include "tests/support/MemoryStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+int32_t MemoryStream::Read(void* ABuffer, int32_t ACount)
+{
+    ++ReadCalls;
+    if (ACount <= 0 || Pos < 0 || Pos >= int64_t(Data.size()))
+        return 0;
+    int32_t n = int32_t(std::min<int64_t>(ACount, int64_t(Data.size()) - Pos));
+    std::memcpy(ABuffer, Data.data() + Pos, size_t(n));
+    Pos += n;
+    return n;
+}
+
+int32_t MemoryStream::Write(const void* ABuffer, int32_t ACount)
+{
+    if (ACount <= 0 || Pos < 0)
+        return 0;
+    if (Pos + ACount > int64_t(Data.size()))
+        Data.resize(size_t(Pos + ACount));
+    std::memcpy(Data.data() + Pos, ABuffer, size_t(ACount));
+    Pos += ACount;
+    return ACount;
+}
+
+int64_t MemoryStream::Seek(int64_t AOffset, TSeekOrigin AOrigin)
+{
+    switch (AOrigin) {
+    case TSeekOrigin::soBeginning: Pos = AOffset; break;
+    case TSeekOrigin::soCurrent: Pos += AOffset; break;
+    case TSeekOrigin::soEnd: Pos = int64_t(Data.size()) + AOffset; break;
+    }
+    return Pos;
+}
+
+std::vector<uint8_t> PatternBytes(size_t ACount)
+{
+    std::vector<uint8_t> out(ACount);
+    for (size_t i = 0; i < ACount; ++i)
+        out[i] = uint8_t(i);
+    return out;
+}

@@ -1,0 +1,24 @@
+// An in-memory stream for tests: a byte vector with a position, optionally read-only,
+// counting the reads so tests can see when a window was refilled.
+#pragma once
+
+#include "view/TStream.h"
+
+#include <vector>
+
+class MemoryStream : public TStream {
+public:
+    explicit MemoryStream(std::vector<uint8_t> AData = {}) : Data(std::move(AData)) {}
+
+    int32_t Read(void* ABuffer, int32_t ACount) override;
+    int32_t Write(const void* ABuffer, int32_t ACount) override;
+    int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
+    int64_t GetSize() override { return int64_t(Data.size()); }
+
+    std::vector<uint8_t> Data;
+    int64_t Pos = 0;
+    int ReadCalls = 0;
+};
+
+// Bytes 0, 1, 2, ... wrapping at 256: a recognisable pattern for row and window tests.
+std::vector<uint8_t> PatternBytes(size_t ACount);

@@ -1,0 +1,41 @@
+// Default behaviour of the abstract stream: size by seeking, and the exact read and write calls.
+#include "view/TStream.h"
+
+int64_t TStream::GetSize()
+{
+    int64_t pos = Seek(0, TSeekOrigin::soCurrent);
+    int64_t size = Seek(0, TSeekOrigin::soEnd);
+    Seek(pos, TSeekOrigin::soBeginning);
+    return size;
+}
+
+void TStream::SetSize(int64_t)
+{
+    throw EStreamError("Stream size cannot be changed");
+}
+
+void TStream::ReadBuffer(void* ABuffer, int64_t ACount)
+{
+    auto* p = static_cast<uint8_t*>(ABuffer);
+    while (ACount > 0) {
+        int32_t chunk = ACount > INT32_MAX ? INT32_MAX : int32_t(ACount);
+        int32_t got = Read(p, chunk);
+        if (got <= 0)
+            throw EReadError("Stream read error");
+        p += got;
+        ACount -= got;
+    }
+}
+
+void TStream::WriteBuffer(const void* ABuffer, int64_t ACount)
+{
+    auto* p = static_cast<const uint8_t*>(ABuffer);
+    while (ACount > 0) {
+        int32_t chunk = ACount > INT32_MAX ? INT32_MAX : int32_t(ACount);
+        int32_t put = Write(p, chunk);
+        if (put <= 0)
+            throw EWriteError("Stream write error");
+        p += put;
+        ACount -= put;
+    }
+}

@@ -1,0 +1,30 @@
+// The abstract byte stream the view reads through (and the document pages write through):
+// read, write, seek with three origins, size and position, plus the read- and write-exactly
+// calls that fail with "Stream read error" / "Stream write error".
+#pragma once
+
+#include "view/KvHexView.Common.h"
+
+#include <cstdint>
+
+class TStream : public TObject {
+public:
+    TStream() = default;
+    TStream(const TStream&) = delete;
+    TStream& operator=(const TStream&) = delete;
+
+    // Copies up to ACount bytes from the current position; fewer only at the end of the data.
+    virtual int32_t Read(void* ABuffer, int32_t ACount) = 0;
+    virtual int32_t Write(const void* ABuffer, int32_t ACount) = 0;
+    virtual int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) = 0;
+    virtual int64_t GetSize();
+    virtual void SetSize(int64_t ASize);
+
+    int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
+    void SetPosition(int64_t APos) { Seek(APos, TSeekOrigin::soBeginning); }
+    int64_t Size() { return GetSize(); }
+
+    // Read or write exactly ACount bytes or raise EReadError / EWriteError.
+    void ReadBuffer(void* ABuffer, int64_t ACount);
+    void WriteBuffer(const void* ABuffer, int64_t ACount);
+};
