@@ -104,7 +104,7 @@ TEST_F(ValueFormatTest, FilledRowTextsOfEveryMode)
         { "float64 NaN with sign bit", bvmFloat64, BytesOf(0xFFF8000000000001ull), Blanks(19) + "NAN" },
         { "float64 negative infinity", bvmFloat64, BytesOf(0xFFF0000000000000ull), Blanks(18) + "-INF" },
         { "float64 negative zero", bvmFloat64, BytesOf(-0.0), Blanks(21) + "0" },
-        { "float64 smallest subnormal", bvmFloat64, BytesOf(5e-324), "4.94065645841247E-324" },
+        { "float64 smallest subnormal", bvmFloat64, BytesOf(5e-324), " 4.94065645841247E-324" },
         { "float80 infinity", bvmFloat80, Extended(0x8000000000000000ull, 0x7FFF), Blanks(19) + "Infinity" },
         { "float80 negative infinity", bvmFloat80, Extended(0x8000000000000000ull, 0xFFFF),
             Blanks(15) + "Neg Infinity" },
