@@ -378,12 +378,13 @@ void TEncoding::Decode(const uint8_t* ABuff, size_t ACount, char16_t* AOut) cons
                 a += n;
                 break;
             }
-            if (n + 1 > maxSize) {
+            // A longer sequence is not possible here: this byte keeps its full stop and the
+            // walk goes on with the next one. Stopping the whole walk at the end of the row
+            // would hide characters that follow a broken byte there.
+            if (n + 1 > maxSize || a + n + 1 > ACount) {
                 ++a;
                 break;
             }
-            if (a + n + 1 > ACount)
-                return;
             ++n;
         }
     }
