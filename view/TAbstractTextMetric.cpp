@@ -2,6 +2,7 @@
 // values and byte offsets.
 #include "view/TAbstractTextMetric.h"
 
+#include <algorithm>
 #include <numeric>
 
 TAbstractTextMetric::TAbstractTextMetric(ITextMetricOwner& AOwner)
@@ -13,7 +14,7 @@ TAbstractTextMetric::TAbstractTextMetric(ITextMetricOwner& AOwner)
 
 void TAbstractTextMetric::ResizeArrays()
 {
-    const int32_t fields = FieldCount(FOwner.BytesInRow());
+    const int32_t fields = std::max(FieldCount(FOwner.BytesInRow()), 0);
     const TValueMetric vm = ValueMetric();
     const size_t chars = size_t(fields) * size_t(vm.CharCount);
     const size_t bytes = size_t(fields) * size_t(vm.ByteCount);
