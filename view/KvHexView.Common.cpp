@@ -25,18 +25,34 @@ constexpr uint64_t Pow10[] = { 1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull
     1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull,
     1000000000000000ull, 10000000000000000ull };
 
-// Texts of floating-point values never raise: every exception is held for the duration of a
-// call and the caller's environment (its trap mask and flags) is restored afterwards.
+// Texts of floating-point values never raise: while a call runs every trap is masked, and the
+// caller's trap mask and exception flags come back afterwards. Saving and loading the whole
+// environment costs more than formatting a value, so that is done only when some trap is
+// enabled; with all traps masked (the normal state) there is nothing to protect.
 class TFloatTrapGuard
 {
 public:
-    TFloatTrapGuard() { feholdexcept(&FEnv); }
-    ~TFloatTrapGuard() { fesetenv(&FEnv); }
+    TFloatTrapGuard()
+        : FEnabled(fegetexcept())
+    {
+        if (FEnabled != 0) {
+            fegetexceptflag(&FFlags, FE_ALL_EXCEPT);
+            fedisableexcept(FE_ALL_EXCEPT);
+        }
+    }
+    ~TFloatTrapGuard()
+    {
+        if (FEnabled != 0) {
+            fesetexceptflag(&FFlags, FE_ALL_EXCEPT);
+            feenableexcept(FEnabled);
+        }
+    }
     TFloatTrapGuard(const TFloatTrapGuard&) = delete;
     TFloatTrapGuard& operator=(const TFloatTrapGuard&) = delete;
 
 private:
-    fenv_t FEnv;
+    int FEnabled;
+    fexcept_t FFlags {};
 };
 
 std::atomic<char16_t> GDecimalSeparator { 0 };

@@ -123,3 +123,8 @@ int32_t TAbstractTextMetric::InitCharCount(TColumnType AColumn) const
 {
     return int32_t(FCharPositions[Slot(AColumn)].size());
 }
+
+int32_t TAbstractTextMetric::SelectionCount(TColumnType AColumn) const
+{
+    return int32_t(FSelectionPositions[Slot(AColumn)].size());
+}

@@ -214,9 +214,11 @@ TEST_F(ValueFormatTest, NoValueRaisesATrapAndTheCallersMaskSurvives)
         for (TByteViewMode mode : { bvmFloat32, bvmFloat64, bvmFloat80 })
             texts += ViewText(b, mode);
     const int after = fegetexcept();
+    const int flags = fetestexcept(FE_ALL_EXCEPT);
     fedisableexcept(FE_ALL_EXCEPT);
     feenableexcept(enabled);
     EXPECT_EQ(after, before);
+    EXPECT_EQ(flags, 0) << "flags raised while formatting must not be left pending under enabled traps";
     EXPECT_NE(texts.find("SNaN"), std::string::npos);
 }
 
