@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 namespace
 {
@@ -128,8 +129,9 @@ void SetDigits(uint64_t v, int32_t exponent, TDecimal& d)
 }
 
 // Rounding to P digits is half-up on the exact binary value, while the conversion routines
-// round exact ties to even. A double is a tie only when it is m x 2^e (m odd) with e = -p and
-// m x 5^p an integer of P + 1 digits ending in 5, so that case is caught here with integers.
+// round exact ties to even. With the value written m x 2^e (m odd), it is a tie exactly when
+// V = value x 10^p is an integer of P + 1 digits ending in 5 for some p; V odd forces p = -e,
+// so V is m x 5^-e (e <= 0) or m / 5^e (e > 0, when that divides), checked here with integers.
 bool RoundTieUp(double a, int32_t P, TDecimal& d)
 {
     uint64_t bits;
@@ -144,23 +146,30 @@ bool RoundTieUp(double a, int32_t P, TDecimal& d)
     const int32_t tz = __builtin_ctzll(m);
     m >>= tz;
     e += tz;
-    if (e > 0 || e < -22)
+    // Past |e| = 22 no V fits: 5^23 exceeds both 10^16 and every m (m < 2^53).
+    if (e < -22 || e > 22)
         return false;
-    const int32_t p = -e;
     uint64_t pow5 = 1;
-    for (int32_t i = 0; i < p; ++i)
+    for (int32_t i = 0; i < std::abs(e); ++i)
         pow5 *= 5;
-    if (m > (Pow10[P + 1] - 1) / pow5)
+    uint64_t v;
+    if (e > 0) {
+        if (m % pow5 != 0)
+            return false;
+        v = m / pow5;
+    } else {
+        if (m > (Pow10[P + 1] - 1) / pow5)
+            return false;
+        v = m * pow5;
+    }
+    if (v < Pow10[P] || v >= Pow10[P + 1] || v % 10 != 5)
         return false;
-    const uint64_t v = m * pow5;
-    if (v < Pow10[P] || v % 10 != 5)
-        return false;
-    // v = the exact value x 10^p, with P + 1 digits: its rounded first P digits are v / 10 + 1.
+    // value = V x 10^e with V of P + 1 digits: its first P digits rounded up are V / 10 + 1.
     const uint64_t r = v / 10 + 1;
     if (r == Pow10[P])
-        SetDigits(1, P + 2 - p, d);
+        SetDigits(1, P + 2 + e, d);
     else
-        SetDigits(r, P + 1 - p, d);
+        SetDigits(r, P + 1 + e, d);
     return true;
 }
 
