@@ -223,6 +223,15 @@ TEST_F(ValueFormatTest, NoValueRaisesATrapAndTheCallersMaskSurvives)
     EXPECT_NE(texts.find("SNaN"), std::string::npos);
 }
 
+TEST_F(ValueFormatTest, OtherCellCountsFillToTheirOwnWidth)
+{
+    const Bytes b = { 0xFF, 0x7F, 0x80 };
+    EXPECT_EQ(ToUtf8(BytesToViewText(b.data(), 3, TValueMetric { 3, 1 }, bvmUInt8)), "255127128");
+    EXPECT_EQ(ToUtf8(BytesToViewText(b.data(), 3, TValueMetric { 6, 1 }, bvmInt8)), "    -1   127  -128");
+    EXPECT_EQ(ToUtf8(BytesToViewText(b.data(), 3, TValueMetric { 2, 1 }, bvmInt8)), "-1127-128");
+    EXPECT_EQ(ToUtf8(BytesToViewText(b.data(), 2, TValueMetric { 6, 2 }, bvmHex16)), "007FFF");
+}
+
 TEST_F(ValueFormatTest, MalformedShapesNeitherHangNorReadPastTheirBuffer)
 {
     const Bytes b(24, 0x11);
