@@ -49,6 +49,7 @@ TRun Shell(const std::string& ACommand)
     int status = ::pclose(pipe);
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.Err = ReadAll(errPath);
+    ::unlink(errPath.c_str());
     return run;
 }
 
