@@ -5,6 +5,7 @@
 #include "view/TCanvas.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QHelpEvent>
 #include <QImage>
@@ -480,6 +481,45 @@ TEST_F(HexViewWidgetTest, EnvironmentValuesComeFromQt)
     EXPECT_GT(measure->TextWidth(u"0"), 0);
     QCursor::setPos(Widget.viewport()->mapToGlobal(QPoint(33, 44)));
     EXPECT_EQ(Widget.CursorPos(), (TPoint { 33, 44 }));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(HexViewWidgetTest, RestingMouseAsksForAHintOnlyWhenItLeavesTheHintsCell)
+{
+    Show();
+    Client.Hint = u"row 0";
+    Client.HintRect = { 0, 0, 100, 16 };
+    auto moveTo = [this](QPoint APos) {
+        QCursor::setPos(Widget.viewport()->mapToGlobal(APos));
+        SendMouse(QEvent::MouseMove, APos, Qt::NoButton, Qt::NoButton);
+    };
+    auto queries = [this] {
+        Calls q;
+        for (const std::string& c : Client.Calls)
+            if (c.rfind("QueryHint", 0) == 0)
+                q.push_back(c);
+        return q;
+    };
+    moveTo({ 30, 8 });
+    Wait(20);
+    EXPECT_EQ(queries(), Calls { "QueryHint 30 8" });
+    EXPECT_TRUE(QToolTip::isVisible());
+
+    Client.Clear();
+    moveTo({ 40, 8 });
+    Wait(40);
+    EXPECT_TRUE(queries().empty());
+
+    Client.Hint = u"row 1";
+    moveTo({ 40, 20 });
+    EXPECT_TRUE(queries().empty());
+    Wait(60);
+    EXPECT_EQ(queries(), Calls { "QueryHint 40 20" });
+    EXPECT_EQ(QToolTip::text(), QString("row 1"));
 }
 
 } // namespace
