@@ -200,7 +200,8 @@ std::u16string BytesToHexText(const uint8_t* ABytes, int32_t ACount, bool AInver
 // The one darkness test shared by the colour map, the view and the painters (explicit RGB only).
 bool IsColorDark(TColor AColor);
 
-// The decimal separator of float texts; starts as the process locale's (LC_NUMERIC).
+// The decimal separator of float texts; starts as the process locale's (LC_NUMERIC), read on
+// first use. Setting 0 goes back to the locale's.
 char16_t DecimalSeparator();
 void SetDecimalSeparator(char16_t ASeparator);
 
