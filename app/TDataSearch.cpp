@@ -1,5 +1,5 @@
 // The forward byte search of a document page: chunked reads through the page's read window,
-// memmem inside each chunk, the current and kept matches as tagged extra selections.
+// memchr and memmem inside each chunk, the current and kept matches as tagged extra selections.
 #include "app/TDataSearch.h"
 
 #include "view/TStream.h"
@@ -14,6 +14,34 @@ TColor GetSearchColor(bool AFound, bool ADarkMode)
         return ADarkMode ? RGB(178, 143, 0) : RGB(255, 204, 0);
     return ADarkMode ? RGB(81, 123, 160) : RGB(152, 251, 152);
 }
+
+namespace
+{
+// The first place of ANeedle in AHay, or nullptr. Candidates for the first byte are found with
+// memchr, which runs at memory speed where that byte is rare; where it is common (a run of
+// zeros searched for zeros) memmem takes over after a few false starts, so the scan never
+// degrades into a byte loop.
+const uint8_t* FindBytes(const uint8_t* AHay, size_t AHayLen, const uint8_t* ANeedle, size_t L)
+{
+    if (AHayLen < L)
+        return nullptr;
+    // More than one candidate in 64 bytes on average is too many for memchr's restarts.
+    const size_t maxFalseStarts = AHayLen / 64 + 4;
+    const uint8_t* p = AHay;
+    const uint8_t* const lastStart = AHay + (AHayLen - L);
+    for (size_t falseStarts = 0; falseStarts < maxFalseStarts; ++falseStarts) {
+        p = static_cast<const uint8_t*>(std::memchr(p, ANeedle[0], size_t(lastStart - p) + 1));
+        if (!p)
+            return nullptr;
+        if (std::memcmp(p + 1, ANeedle + 1, L - 1) == 0)
+            return p;
+        if (p == lastStart)
+            return nullptr;
+        ++p;
+    }
+    return static_cast<const uint8_t*>(memmem(p, size_t(AHay + AHayLen - p), ANeedle, L));
+}
+} // namespace
 
 TDataSearch::TDataSearch(IDataSearchHost& AHost)
     : FHost(AHost)
@@ -100,14 +128,10 @@ void TDataSearch::DoSearch()
 
 bool TDataSearch::FindInChunk(int64_t ABase, const uint8_t* AChunk, int32_t ACount)
 {
-    const size_t L = FSearchBuff.size();
-    if (size_t(ACount) < L)
-        return false;
-    const void* hit = memmem(AChunk, size_t(ACount), FSearchBuff.data(), L);
+    const uint8_t* hit = FindBytes(AChunk, size_t(ACount), FSearchBuff.data(), FSearchBuff.size());
     if (!hit)
         return false;
-    int64_t offset = static_cast<const uint8_t*>(hit) - AChunk;
-    MarkMatch(ABase + offset);
+    MarkMatch(ABase + (hit - AChunk));
     return true;
 }
 

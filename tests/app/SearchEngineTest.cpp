@@ -183,6 +183,24 @@ TEST_F(SearchEngineTest, MatchIsFoundWhereverItLiesAroundChunkBorders)
     }
 }
 
+TEST_F(SearchEngineTest, FirstByteEverywhereStillFindsTheFirstMatch)
+{
+    // Every byte starts a candidate: zeros searched for 00 00 01, near and across a border.
+    for (size_t at : { size_t(5), size_t(4094), size_t(9000) }) {
+        SCOPED_TRACE(at);
+        FakeSearchHost host;
+        TDataSearch engine(host);
+        std::vector<uint8_t> bytes(12000, 0);
+        bytes[at + 2] = 1;
+        MemoryStream data(bytes);
+        host.Stream = &data;
+        host.High = 12000;
+        host.Answers = { { 0, 0, 1 } };
+        engine.Search(TSearchStyle::ssNew);
+        EXPECT_EQ(host.Ranges(SearchCurrentTag), (Ranges { { int64_t(at), int64_t(at + 2) } }));
+    }
+}
+
 TEST_F(SearchEngineTest, ReadsChunksOfAtMost4096BytesForShortSearchBytes)
 {
     Open(std::vector<uint8_t>(20000, 0));
