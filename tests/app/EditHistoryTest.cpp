@@ -1,6 +1,7 @@
 // The edit history against an in-memory file: what the overlay shows, what saving writes, and
 // that both stay equal to a simple replay model through any mix of edits, undo, redo and saves.
 #include "app/TEditHistory.h"
+#include "app/uDataStream.h"
 #include "tests/support/MemoryStream.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,38 @@ TEST(RowChangeFlagsTest, TokenRunCoversEquallyFlaggedValues)
         bool changed = false;
         EXPECT_EQ(flags.TokenRun(c.offset, 1, c.step, changed), c.len) << c.offset;
         EXPECT_EQ(changed, c.changed) << c.offset;
+    }
+}
+
+} // namespace
+
+// ---- Through a real read window ------------------------------------------------------------------
+
+namespace
+{
+
+// A fill by zeros running to the end of the data, read back through small windows whose start
+// falls inside the filled span: every filled byte shows 0, every other byte its stored value.
+TEST(EditHistoryWindowTest, FillToTheEndShowsZerosInWindowsStartingInsideIt)
+{
+    MemoryStream file(PatternBytes(1000));
+    TEditHistory history;
+    TBufferedStream shown(&file, 64);
+    shown.SetOnUpdate([&](int64_t a, int32_t n, uint8_t* p) { history.BufferUpdate(a, n, p); });
+    TUndoRec fill;
+    fill.AddrVA = 900;
+    fill.Buff.assign(100, 0);
+    fill.OrigBuf.assign(file.Data.begin() + 900, file.Data.end());
+    history.PushUndo(fill);
+    for (int64_t start : { 0, 880, 899, 900, 950, 999 }) {
+        shown.Invalidate();
+        shown.SetPosition(start);
+        std::vector<uint8_t> got(size_t(1000 - start));
+        shown.ReadBuffer(got.data(), int64_t(got.size()));
+        for (size_t i = 0; i < got.size(); ++i) {
+            int64_t a = start + int64_t(i);
+            ASSERT_EQ(got[i], a >= 900 ? 0 : uint8_t(a)) << "window from " << start << " at " << a;
+        }
     }
 }
 
