@@ -84,12 +84,14 @@ private:
     void RefreshView();
     void SetAddressWidth(int64_t AFileSize);
     void SaveAs(const QString& AFilePath);
-    void WritePending();
+    void WritePending(bool AForce);
     void CheckFileUnchanged() const;
     void SyncBookmark(int AIndex);
 
-    THexViewWidget* FHexViewWidget = nullptr;
+    // The view outlives its host widget, which is deleted first in the destructor.
+    std::unique_ptr<TKvHexView> FHexViewOwner;
     TKvHexView* FHexView = nullptr;
+    THexViewWidget* FHexViewWidget = nullptr;
     QString FFilePath;
     std::unique_ptr<TFileStream> FStream;
     std::unique_ptr<TBufferedStream> FOrigBuffer;
