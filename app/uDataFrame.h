@@ -2,6 +2,7 @@
 // shows it, the edit history with its change marks, and the bookmarks.
 #pragma once
 
+#include "app/TDocumentFile.h"
 #include "app/TEditHistory.h"
 #include "view/KvHexView.Common.h"
 
@@ -12,8 +13,6 @@
 #include <cstdint>
 #include <memory>
 
-class TBufferedStream;
-class TFileStream;
 class TKvHexView;
 class THexViewWidget;
 
@@ -44,13 +43,13 @@ public:
     // The file-name part of the document's path, without folder.
     QString FileName() const;
     QString FilePath() const { return FFilePath; }
-    bool ReadOnly() const { return FReadOnly; }
+    bool ReadOnly() const { return FDoc.ReadOnly(); }
 
     // History.
     void Undo();
     void Redo();
-    bool UndoPresent() const { return FHistory.UndoPresent(); }
-    bool RedoPresent() const { return FHistory.RedoPresent(); }
+    bool UndoPresent() const { return FDoc.History().UndoPresent(); }
+    bool RedoPresent() const { return FDoc.History().RedoPresent(); }
     bool Modifyed() const;
     // Records an edit that sets every selected byte to 0.
     void FillZeros();
@@ -63,7 +62,9 @@ public:
 
     TKvHexView* HexView() const { return FHexView; }
     THexViewWidget* HexViewWidget() const { return FHexViewWidget; }
-    const TEditHistory& History() const { return FHistory; }
+    const TEditHistory& History() const { return FDoc.History(); }
+    // The file, its windows and the history; tests reach the disk seams through it.
+    TDocumentFile& Document() { return FDoc; }
 
 signals:
     // The tab that holds the page should show this caption (the document's file name).
@@ -76,16 +77,12 @@ private:
         TObject* Sender, TCanvas& ACanvas, const TDrawParam& ARowParam, const TRect& ARect, bool& Handled);
     void HexViewDrawToken(TObject* Sender, TCanvas& ACanvas, const TDrawParam& ATokenParam, const TRect& ARect,
         const char16_t* AToken, int32_t& ATokenLen);
-    void BufferUpdate(int64_t AddrVA, int32_t ASize, uint8_t* pBuff);
 
     void InitHexView();
     void PushUndo(TUndoRec ARec);
     void RestoreCaret(const TUndoRec& ARec);
     void RefreshView();
     void SetAddressWidth(int64_t AFileSize);
-    void SaveAs(const QString& AFilePath);
-    void WritePending(bool AForce);
-    void CheckFileUnchanged() const;
     void SyncBookmark(int AIndex);
 
     // The view outlives its host widget, which is deleted first in the destructor.
@@ -93,14 +90,8 @@ private:
     TKvHexView* FHexView = nullptr;
     THexViewWidget* FHexViewWidget = nullptr;
     QString FFilePath;
-    std::unique_ptr<TFileStream> FStream;
-    std::unique_ptr<TBufferedStream> FOrigBuffer;
-    // Owned by the view once bound.
-    TBufferedStream* FBuffer = nullptr;
-    TEditHistory FHistory;
+    TDocumentFile FDoc;
     TRowChangeFlags FHighlight;
-    bool FReadOnly = false;
-    int64_t FHighAddress = 0;
     // The page's own bookmark table: -1 marks an empty slot, so the row at address 0 can hold
     // a bookmark too. The view's slots mirror it for drawing the marks.
     std::array<int64_t, 10> FBookmarks;
