@@ -73,3 +73,10 @@ TColor ResolveSystemColor(TColor AColor)
     QColor c = ToQColor(AColor);
     return RGB(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
 }
+
+TColor QtSystemColorByIndex(int32_t AIndex)
+{
+    if (AIndex < 0 || AIndex > 0xFF)
+        return clBlack;
+    return ResolveSystemColor(clSystemColor | TColor(AIndex));
+}

@@ -10,3 +10,6 @@
 QColor ToQColor(TColor AColor);
 // The same as a 0x00BBGGRR value; explicit colours come back unchanged.
 TColor ResolveSystemColor(TColor AColor);
+// The palette's RGB for the system colour slot AIndex (clWindow is 5): the shape of the view's
+// system colour hook, so the view's own colour arithmetic sees the same palette.
+TColor QtSystemColorByIndex(int32_t AIndex);

@@ -3,7 +3,8 @@
 
 #include "view/TBasePainter.h"
 
-class TAbstractPostPainter : public TBasePainter {
+class TAbstractPostPainter : public TBasePainter
+{
 public:
     using TBasePainter::TBasePainter;
 

@@ -11,13 +11,14 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // Digits of the address column by address width, hexadecimal and decimal.
 int32_t AddressDigits(TAddressMode AMode, TAddressView AView)
 {
-    static constexpr int32_t hex[] = {2, 4, 8, 16};
-    static constexpr int32_t dec[] = {3, 5, 10, 19};
+    static constexpr int32_t hex[] = { 2, 4, 8, 16 };
+    static constexpr int32_t dec[] = { 3, 5, 10, 19 };
     const auto i = static_cast<size_t>(AMode);
     return AView == TAddressView::avHex ? hex[i] : dec[i];
 }
@@ -98,8 +99,8 @@ std::u16string TAbstractPrimaryRowPainter::ColumnAsString(TColumnType AColumn)
         if (AColumn == TColumnType::ctDescription || ByteViewMode() == TByteViewMode::bvmText)
             text = FOwner.Encoder().EncodeBuff(FRowBytes);
         else
-            text = BytesToViewText(FRowBytes.data(), int32_t(FRowBytes.size()), TextMetric().ValueMetric(),
-                                   ByteViewMode());
+            text = BytesToViewText(
+                FRowBytes.data(), int32_t(FRowBytes.size()), TextMetric().ValueMetric(), ByteViewMode());
         break;
     case TColumnType::ctComment:
         text = FRawData.GetDataAtRowIndex(FRowIndex).Comment();

@@ -11,13 +11,18 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // Puts a value back when the scope ends, also when a handler raised.
-template <class T>
-class TRestore {
+template <class T> class TRestore
+{
 public:
-    TRestore(T& ARef, T AValue) : FRef(ARef), FValue(AValue) {}
+    TRestore(T& ARef, T AValue)
+        : FRef(ARef)
+        , FValue(AValue)
+    {
+    }
     ~TRestore() { FRef = FValue; }
     TRestore(const TRestore&) = delete;
     TRestore& operator=(const TRestore&) = delete;
@@ -27,9 +32,14 @@ private:
     T FValue;
 };
 
-class TFontRestore {
+class TFontRestore
+{
 public:
-    TFontRestore(TCanvas& ACanvas, const TFont& ASaved) : FCanvas(ACanvas), FSaved(ASaved) {}
+    TFontRestore(TCanvas& ACanvas, const TFont& ASaved)
+        : FCanvas(ACanvas)
+        , FSaved(ASaved)
+    {
+    }
     ~TFontRestore() { FCanvas.Font().Assign(FSaved); }
     TFontRestore(const TFontRestore&) = delete;
     TFontRestore& operator=(const TFontRestore&) = delete;
@@ -42,7 +52,8 @@ private:
 } // namespace
 
 TAbstractPrimaryRowPainter::TAbstractPrimaryRowPainter(TKvCustomHexView& AOwner)
-    : TBasePainter(AOwner), FSavedFont(std::make_unique<TFont>())
+    : TBasePainter(AOwner)
+    , FSavedFont(std::make_unique<TFont>())
 {
 }
 
@@ -55,8 +66,8 @@ int32_t TAbstractPrimaryRowPainter::CharCount(TColumnType AColumn)
     return TextMetric().CharCount(AColumn, FRawData.GetDataAtRowIndex(FRowIndex).RawLength());
 }
 
-bool TAbstractPrimaryRowPainter::GetCaretPosition(const TCaretPosData& ACaretPosData, TPoint& APos,
-                                                  std::u16string& AChar)
+bool TAbstractPrimaryRowPainter::GetCaretPosition(
+    const TCaretPosData& ACaretPosData, TPoint& APos, std::u16string& AChar)
 {
     AChar.assign(1, u'\0');
     return false;
@@ -112,7 +123,7 @@ void TAbstractPrimaryRowPainter::DrawNoDataBox(TCanvas& ACanvas)
     const THexViewColorMap& map = FOwner.ColorMap();
     const int32_t rowHeight = RowHeight();
     const int32_t vertical = FOwner.ToDpi(6);
-    TRect r{0, 2 * rowHeight, FOwner.ClientWidth(), 3 * rowHeight};
+    TRect r { 0, 2 * rowHeight, FOwner.ClientWidth(), 3 * rowHeight };
     InflateRect(r, -FOwner.ToDpi(16), vertical);
     ACanvas.Brush().SetColor(map.InfoBackgroundColor());
     ACanvas.Pen().Color = map.InfoBorderColor();
@@ -122,8 +133,8 @@ void TAbstractPrimaryRowPainter::DrawNoDataBox(TCanvas& ACanvas)
     ACanvas.DrawText(FOwner.NoDataText(), r, DT_CENTER);
 }
 
-void TAbstractPrimaryRowPainter::DrawColumnBackground(TCanvas& ACanvas, TColumnType AColumn, const TRect& ABand,
-                                                      bool ASplitterActive)
+void TAbstractPrimaryRowPainter::DrawColumnBackground(
+    TCanvas& ACanvas, TColumnType AColumn, const TRect& ABand, bool ASplitterActive)
 {
     const THexViewColorMap& map = FOwner.ColorMap();
     if (AColumn == TColumnType::ctNone) {
@@ -154,14 +165,14 @@ bool TAbstractPrimaryRowPainter::DoDrawColumnBackground(TCanvas& ACanvas, TColum
     return FOwner.DoDrawColumnBackground(ACanvas, param, ARect);
 }
 
-void TAbstractPrimaryRowPainter::DoDrawToken(TCanvas& ACanvas, const TDrawParam& ATokenParam, const TRect& ARect,
-                                             const char16_t* AToken, int32_t& ATokenLen)
+void TAbstractPrimaryRowPainter::DoDrawToken(
+    TCanvas& ACanvas, const TDrawParam& ATokenParam, const TRect& ARect, const char16_t* AToken, int32_t& ATokenLen)
 {
     FOwner.DoDrawToken(ACanvas, ATokenParam, ARect, AToken, ATokenLen);
 }
 
-void TAbstractPrimaryRowPainter::DrawTokens(TCanvas& ACanvas, TColumnType AColumn, const TRect& ARect,
-                                            const std::u16string& AText, const int32_t* ACharWidths)
+void TAbstractPrimaryRowPainter::DrawTokens(
+    TCanvas& ACanvas, TColumnType AColumn, const TRect& ARect, const std::u16string& AText, const int32_t* ACharWidths)
 {
     if (AText.empty())
         return;
@@ -198,8 +209,8 @@ void TAbstractPrimaryRowPainter::DrawTokens(TCanvas& ACanvas, TColumnType AColum
     }
 }
 
-void TAbstractPrimaryRowPainter::DrawFixedPitchText(TCanvas& ACanvas, TColumnType AColumn,
-                                                    const std::u16string& AText, const TRect& ARect)
+void TAbstractPrimaryRowPainter::DrawFixedPitchText(
+    TCanvas& ACanvas, TColumnType AColumn, const std::u16string& AText, const TRect& ARect)
 {
     FFixedPitch.assign(AText.size(), FOwner.CharWidth());
     DrawTokens(ACanvas, AColumn, ARect, AText, FFixedPitch.data());

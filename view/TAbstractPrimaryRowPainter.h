@@ -12,7 +12,8 @@
 class TSimplyStringBuilder;
 class TFont;
 
-class TAbstractPrimaryRowPainter : public TBasePainter {
+class TAbstractPrimaryRowPainter : public TBasePainter
+{
 public:
     explicit TAbstractPrimaryRowPainter(TKvCustomHexView& AOwner);
     ~TAbstractPrimaryRowPainter() override;
@@ -27,20 +28,19 @@ public:
     virtual int32_t ColumnMaxCharCount(TColumnType AColumn);
     virtual std::u16string ColumnAsString(TColumnType AColumn);
     virtual TKvHexViewColumnTypes CustomHeaderColumns() { return {}; }
-    virtual void UpdateFontColor(TCanvas& ACanvas, TColumnType AColumn) {}
+    virtual void UpdateFontColor(TCanvas& ACanvas, TColumnType AColumn) { }
     virtual void CopyRowAsText(TSimplyStringBuilder& ABuilder);
     virtual void DoDrawToken(TCanvas& ACanvas, const TDrawParam& ATokenParam, const TRect& ARect,
-                             const char16_t* AToken, int32_t& ATokenLen);
+        const char16_t* AToken, int32_t& ATokenLen);
     virtual void DrawAddress(TCanvas& ACanvas, TRect ARect);
     virtual void DrawColumn(TCanvas& ACanvas, TColumnType AColumn, const TRect& ARect) = 0;
-    virtual void DrawColumnBackground(TCanvas& ACanvas, TColumnType AColumn, const TRect& ABand,
-                                      bool ASplitterActive);
+    virtual void DrawColumnBackground(TCanvas& ACanvas, TColumnType AColumn, const TRect& ABand, bool ASplitterActive);
     virtual void DrawComment(TCanvas& ACanvas, TRect ARect);
     virtual void DrawHeaderColumn(TCanvas& ACanvas, TColumnType AColumn, TRect ARect);
     virtual void DrawWorkSpace(TCanvas& ACanvas, TRect ARect);
     virtual std::u16string ColumnAsCopyText(TColumnType AColumn, const std::u16string& AText);
     virtual std::u16string GetHeaderColumnText(TColumnType AColumn) { return {}; }
-    virtual void UpdateHitInfo(TMouseHitInfo& AHitInfo) {}
+    virtual void UpdateHitInfo(TMouseHitInfo& AHitInfo) { }
     // The text metric this painter lays its rows out with; the view makes one when the painter
     // becomes its default painter.
     virtual TTextMetricClass GetTextMetricClass() = 0;
@@ -54,7 +54,7 @@ public:
     void DrawBackground(TCanvas& ACanvas, bool AMousePressed, const TMouseHitInfo& AHitInfo);
     bool DoDrawColumnBackground(TCanvas& ACanvas, TColumnType AColumn, const TRect& ARect);
     void DrawTokens(TCanvas& ACanvas, TColumnType AColumn, const TRect& ARect, const std::u16string& AText,
-                    const int32_t* ACharWidths);
+        const int32_t* ACharWidths);
     void DrawFixedPitchText(TCanvas& ACanvas, TColumnType AColumn, const std::u16string& AText, const TRect& ARect);
     int32_t CaretStep(TColumnType AColumn);
     TRect ColumnRect(const TPoint& AOffset, TColumnType AColumn);

@@ -7,7 +7,11 @@
 #include "view/TKvCustomHexView.h"
 #include "view/TRawData.h"
 
-TBasePainter::TBasePainter(TKvCustomHexView& AOwner) : FOwner(AOwner), FRawData(AOwner.RawData()) {}
+TBasePainter::TBasePainter(TKvCustomHexView& AOwner)
+    : FOwner(AOwner)
+    , FRawData(AOwner.RawData())
+{
+}
 
 TAbstractTextMetric& TBasePainter::TextMetric() const
 {

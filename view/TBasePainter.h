@@ -11,7 +11,8 @@ class TRawData;
 class TKvCustomHexView;
 class TAbstractTextMetric;
 
-class TBasePainter : public TObject {
+class TBasePainter : public TObject
+{
 public:
     explicit TBasePainter(TKvCustomHexView& AOwner);
     TBasePainter(const TBasePainter&) = delete;

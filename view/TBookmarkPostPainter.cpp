@@ -21,7 +21,7 @@ void TBookmarkPostPainter::PostPaint(TCanvas& ACanvas, int64_t StartRow, int64_t
         if (row < 0 || row < StartRow || row > EndRow)
             continue;
         TRect r = Bounds(Offset.X + margin, int32_t(FOwner.GetRowTop(row)), 2 * margin, RowHeight());
-        const TRect frame{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 2};
+        const TRect frame { r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 2 };
         ACanvas.Brush().SetColor(map.BookmarkBackgroundColor());
         ACanvas.Pen().Color = map.BookmarkBorderColor();
         ACanvas.Rectangle(frame);

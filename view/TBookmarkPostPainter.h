@@ -4,7 +4,8 @@
 
 #include "view/TAbstractPostPainter.h"
 
-class TBookmarkPostPainter : public TAbstractPostPainter {
+class TBookmarkPostPainter : public TAbstractPostPainter
+{
 public:
     using TAbstractPostPainter::TAbstractPostPainter;
 

@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-TCustomHexViewHeader::TCustomHexViewHeader(TKvCustomHexView& AOwner) : FOwner(AOwner)
+TCustomHexViewHeader::TCustomHexViewHeader(TKvCustomHexView& AOwner)
+    : FOwner(AOwner)
 {
     InitDefault();
 }
@@ -17,7 +18,7 @@ void TCustomHexViewHeader::InitDefault()
 {
     FDrawColumnSeparator = true;
     FVisible = true;
-    FColumns = TKvHexViewColumnTypes{TColumnType::ctAddress, TColumnType::ctOpcode, TColumnType::ctDescription};
+    FColumns = TKvHexViewColumnTypes { TColumnType::ctAddress, TColumnType::ctOpcode, TColumnType::ctDescription };
     FColumnCaption[Index(TColumnType::ctJmpLine)] = u"Jumps";
     FColumnCaption[Index(TColumnType::ctAddress)] = u"Address";
     FColumnCaption[Index(TColumnType::ctDescription)] = u"Description";

@@ -11,11 +11,11 @@ class TCanvas;
 class TKvCustomHexView;
 
 // The columns from left to right, in the order the view lays them out.
-inline constexpr std::array<TColumnType, 6> ViewColumns = {
-    TColumnType::ctWorkSpace, TColumnType::ctJmpLine,     TColumnType::ctAddress,
-    TColumnType::ctOpcode,    TColumnType::ctDescription, TColumnType::ctComment};
+inline constexpr std::array<TColumnType, 6> ViewColumns = { TColumnType::ctWorkSpace, TColumnType::ctJmpLine,
+    TColumnType::ctAddress, TColumnType::ctOpcode, TColumnType::ctDescription, TColumnType::ctComment };
 
-class TCustomHexViewHeader : public TObject {
+class TCustomHexViewHeader : public TObject
+{
 public:
     explicit TCustomHexViewHeader(TKvCustomHexView& AOwner);
     TCustomHexViewHeader(const TCustomHexViewHeader&) = delete;
@@ -49,15 +49,16 @@ protected:
 
     TKvCustomHexView& FOwner;
     bool FVisible = true;
-    TKvHexViewColumnTypes FColumns{TColumnType::ctAddress, TColumnType::ctOpcode, TColumnType::ctDescription};
+    TKvHexViewColumnTypes FColumns { TColumnType::ctAddress, TColumnType::ctOpcode, TColumnType::ctDescription };
     std::array<std::u16string, 7> FColumnCaption;
-    std::array<int32_t, 7> FColumnWidth{};
+    std::array<int32_t, 7> FColumnWidth {};
     bool FDrawColumnSeparator = true;
     int32_t FWidth = 0;
 };
 
 // The header the view creates; it only publishes what its base class has.
-class THexViewHeader : public TCustomHexViewHeader {
+class THexViewHeader : public TCustomHexViewHeader
+{
 public:
     using TCustomHexViewHeader::TCustomHexViewHeader;
 };

@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 constexpr int32_t CaretTimerId = 0;
 }
 
@@ -64,11 +65,11 @@ void TKvCustomHexView::UpdateCaretPosition(const TSelectPoint& APoint, TCaretCha
         break;
     }
     case TCaretChangeMode::ccmSelectRow:
-        UpdateSelection(MakeSelectPoint(point.RowIndex, 0, point.Column),
-                        MakeSelectPoint(point.RowIndex, -1, point.Column));
+        UpdateSelection(
+            MakeSelectPoint(point.RowIndex, 0, point.Column), MakeSelectPoint(point.RowIndex, -1, point.Column));
         break;
     case TCaretChangeMode::ccmSelectPointer: {
-        static constexpr int32_t sizes[] = {1, 2, 4, 8};
+        static constexpr int32_t sizes[] = { 1, 2, 4, 8 };
         const int64_t address = RowToAddress(point.RowIndex, std::max(point.ValueOffset, 0));
         SelectAddressRange(address, address + sizes[size_t(FAddressMode)] - 1);
         break;
@@ -142,8 +143,8 @@ TSelectData TKvCustomHexView::GetSelectData(int64_t ARowIndex, const TSelectPoin
     TSelectData result;
     if (AStart.RowIndex < 0 || AEnd.RowIndex < 0)
         return result;
-    const bool swap = AEnd.RowIndex < AStart.RowIndex ||
-                      (AEnd.RowIndex == AStart.RowIndex && uint32_t(AEnd.ValueOffset) < uint32_t(AStart.ValueOffset));
+    const bool swap = AEnd.RowIndex < AStart.RowIndex
+        || (AEnd.RowIndex == AStart.RowIndex && uint32_t(AEnd.ValueOffset) < uint32_t(AStart.ValueOffset));
     const TSelectPoint& first = swap ? AEnd : AStart;
     const TSelectPoint& last = swap ? AStart : AEnd;
     if (ARowIndex < first.RowIndex || ARowIndex > last.RowIndex)
@@ -159,11 +160,11 @@ TSelectData TKvCustomHexView::GetSelectData(int64_t ARowIndex, const TSelectPoin
         if (e >= lastByte - byteCount + 1)
             result.SelectStyle = TSelectStyle::ssAllSelected;
         else
-            result = {TSelectStyle::ssLeftSelected, e, 0};
+            result = { TSelectStyle::ssLeftSelected, e, 0 };
     } else if (e >= lastByte) {
-        result = {TSelectStyle::ssRightSelected, s, 0};
+        result = { TSelectStyle::ssRightSelected, s, 0 };
     } else {
-        result = {TSelectStyle::ssCenterSelected, s, e};
+        result = { TSelectStyle::ssCenterSelected, s, e };
     }
     return result;
 }

@@ -35,20 +35,20 @@ void TKvCustomHexView::Paint(TCanvas& ACanvas)
         }
         rows.StartRow = std::max<int64_t>(rows.StartRow, 0);
     }
-    TPoint offset{int32_t(FScrollOffset.X), int32_t(GetRowTop(rows.StartRow))};
+    TPoint offset { int32_t(FScrollOffset.X), int32_t(GetRowTop(rows.StartRow)) };
     if (rows.EndRow < FRawData->Count() - 1)
         ++rows.EndRow;
     BeforePaint(rows);
     FDefaultPainter->DrawBackground(ACanvas, FMousePressed, FMousePressedHitInfo);
     DrawRows(ACanvas, rows.StartRow, rows.EndRow, offset);
     for (auto& postPainter : FPostPainters) {
-        offset = {int32_t(FScrollOffset.X), int32_t(GetRowTop(visible.StartRow))};
+        offset = { int32_t(FScrollOffset.X), int32_t(GetRowTop(visible.StartRow)) };
         postPainter->PostPaint(ACanvas, visible.StartRow, visible.EndRow, offset);
     }
     if (FHeader->Visible() && !partial)
         FHeader->DrawHeader(ACanvas, int32_t(FScrollOffset.X));
     if (FCaretPosData.Showed && IsRowVisible(FCaretPosData.RowIndex)) {
-        offset = {int32_t(FScrollOffset.X), int32_t(GetRowTop(FCaretPosData.RowIndex) - FRowHeight)};
+        offset = { int32_t(FScrollOffset.X), int32_t(GetRowTop(FCaretPosData.RowIndex) - FRowHeight) };
         DrawCaret(ACanvas, offset);
     }
 }

@@ -10,7 +10,8 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 constexpr int64_t ScrollBarRange = 2147483647;
 }
 
@@ -142,8 +143,8 @@ void TKvCustomHexView::UpdateScrollBars()
             x = 0;
         SetScrollOffset(x, FScrollOffset.Y);
         FHost->ShowScrollBar(TScrollBarKind::sbHorizontal, true);
-        FHost->SetScrollInfo(TScrollBarKind::sbHorizontal,
-                             {0, int32_t(FTextBoundary.X), ClientWidth(), int32_t(-x), int32_t(-x)});
+        FHost->SetScrollInfo(
+            TScrollBarKind::sbHorizontal, { 0, int32_t(FTextBoundary.X), ClientWidth(), int32_t(-x), int32_t(-x) });
     } else {
         SetScrollOffset(0, FScrollOffset.Y);
         FHost->ShowScrollBar(TScrollBarKind::sbHorizontal, false);
@@ -169,8 +170,8 @@ void TKvCustomHexView::UpdateVerticalScrollBar()
     SetScrollOffset(FScrollOffset.X, y);
     FHost->ShowScrollBar(TScrollBarKind::sbVertical, true);
     const int32_t pos = -OffsetToScrollBar(FScrollOffset.Y);
-    FHost->SetScrollInfo(TScrollBarKind::sbVertical, {0, OffsetToScrollBar(FTextBoundary.Y),
-                                                      OffsetToScrollBar(ClientHeight()), pos, pos});
+    FHost->SetScrollInfo(TScrollBarKind::sbVertical,
+        { 0, OffsetToScrollBar(FTextBoundary.Y), OffsetToScrollBar(ClientHeight()), pos, pos });
     Invalidate();
 }
 
@@ -179,11 +180,11 @@ void TKvCustomHexView::InvalidateRows(int64_t AStartRow, int64_t AEndRow)
     if (!FHost || !FHandleAllocated)
         return;
     auto clampY = [](int64_t AValue) {
-        return int32_t(std::clamp<int64_t>(AValue, std::numeric_limits<int32_t>::min(),
-                                           std::numeric_limits<int32_t>::max()));
+        return int32_t(
+            std::clamp<int64_t>(AValue, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     };
-    const TRect band{int32_t(GetLeftColumnsWidth() + FScrollOffset.X), clampY(GetRowTop(AStartRow)), ClientWidth(),
-                     clampY(GetRowTop(AEndRow))};
+    const TRect band { int32_t(GetLeftColumnsWidth() + FScrollOffset.X), clampY(GetRowTop(AStartRow)), ClientWidth(),
+        clampY(GetRowTop(AEndRow)) };
     FHost->InvalidateRect(band);
 }
 
@@ -207,7 +208,7 @@ void TKvCustomHexView::FocusOnAddress(int64_t Address, TCaretChangeMode ACaretCh
             FocusOnRow(point.RowIndex, TCaretChangeMode::ccmNone);
         else if (FRowHeight > 0)
             FocusOnRow(std::min(point.RowIndex + ClientHeight() / FRowHeight - 2, FRawData->Count() - 1),
-                       TCaretChangeMode::ccmNone);
+                TCaretChangeMode::ccmNone);
     }
     UpdateCaretPosition(point, ACaretChangeMode);
     FMousePressed = false;
@@ -228,28 +229,48 @@ void TKvCustomHexView::Scroll(TScrollBarKind ABar, TScrollCode ACode, int32_t AP
             return;
         int64_t y = FScrollOffset.Y;
         switch (ACode) {
-        case TScrollCode::scLineUp: y += FRowHeight; break;
-        case TScrollCode::scLineDown: y -= FRowHeight; break;
-        case TScrollCode::scPageUp: y += GetPageHeight(); break;
-        case TScrollCode::scPageDown: y -= GetPageHeight(); break;
+        case TScrollCode::scLineUp:
+            y += FRowHeight;
+            break;
+        case TScrollCode::scLineDown:
+            y -= FRowHeight;
+            break;
+        case TScrollCode::scPageUp:
+            y += GetPageHeight();
+            break;
+        case TScrollCode::scPageDown:
+            y -= GetPageHeight();
+            break;
         case TScrollCode::scPosition:
         case TScrollCode::scTrack:
             y = -ScrollBarToOffset(FHost ? FHost->GetScrollInfo(TScrollBarKind::sbVertical).TrackPos : APos);
             break;
-        default: break;
+        default:
+            break;
         }
         // Whole rows only; the remainder takes the sign of the offset, moving a negative one towards 0.
         SetVerticalOffset(y - y % FRowHeight);
         return;
     }
     switch (ACode) {
-    case TScrollCode::scLineUp: FScrollOffset.X += FCharWidth; break;
-    case TScrollCode::scLineDown: FScrollOffset.X -= FCharWidth; break;
-    case TScrollCode::scPageUp: FScrollOffset.X += ClientWidth(); break;
-    case TScrollCode::scPageDown: FScrollOffset.X -= ClientWidth(); break;
+    case TScrollCode::scLineUp:
+        FScrollOffset.X += FCharWidth;
+        break;
+    case TScrollCode::scLineDown:
+        FScrollOffset.X -= FCharWidth;
+        break;
+    case TScrollCode::scPageUp:
+        FScrollOffset.X += ClientWidth();
+        break;
+    case TScrollCode::scPageDown:
+        FScrollOffset.X -= ClientWidth();
+        break;
     case TScrollCode::scPosition:
-    case TScrollCode::scTrack: SetScrollOffset(-int64_t(APos), FScrollOffset.Y); break;
-    default: break;
+    case TScrollCode::scTrack:
+        SetScrollOffset(-int64_t(APos), FScrollOffset.Y);
+        break;
+    default:
+        break;
     }
     UpdateScrollBars();
 }

@@ -115,7 +115,7 @@ void TKvCustomHexView::InitDefaultParams()
     FColorMap->SetColorMode(TColorMode::cmAuto);
     UpdateDefaultFontColor();
     FHeader->InitDefault();
-    static constexpr std::array<int32_t, 6> widths = {34, 90, 130, 355, 250, 300};
+    static constexpr std::array<int32_t, 6> widths = { 34, 90, 130, 355, 250, 300 };
     for (size_t i = 0; i < ViewColumns.size(); ++i)
         FHeader->SetColWidth(ViewColumns[i], ToDpi(widths[i]));
     FFont.SetColor(FColorMap->TextColor());
@@ -343,7 +343,8 @@ int32_t TKvCustomHexView::ReadDataAtSelStart(void* pBuffer, int32_t nSize)
     if (!FDataStream)
         return 0;
     FDataStream->Seek(std::min(FSelStartAddr, FSelEndAddr) - FStartAddress, TSeekOrigin::soBeginning);
-    const int64_t selected = (FSelEndAddr > FSelStartAddr ? FSelEndAddr - FSelStartAddr : FSelStartAddr - FSelEndAddr) + 1;
+    const int64_t selected
+        = (FSelEndAddr > FSelStartAddr ? FSelEndAddr - FSelStartAddr : FSelStartAddr - FSelEndAddr) + 1;
     return FDataStream->Read(pBuffer, int32_t(std::min<int64_t>(nSize, selected)));
 }
 
@@ -369,8 +370,8 @@ TSelectPoint TKvCustomHexView::AddressToSelectPoint(int64_t Value)
     }
     point.Column = TColumnType::ctOpcode;
     point.ValueOffset = int32_t(Value - FRawData->GetDataAtRowIndex(point.RowIndex).Address());
-    point.CharIndex =
-        FDefaultPainter ? FDefaultPainter->ValueOffsetToCharIndex(TColumnType::ctOpcode, point.ValueOffset) : -1;
+    point.CharIndex
+        = FDefaultPainter ? FDefaultPainter->ValueOffsetToCharIndex(TColumnType::ctOpcode, point.ValueOffset) : -1;
     return point;
 }
 
@@ -662,8 +663,8 @@ void TKvCustomHexView::FitColumnToBestSize(TColumnType Value)
     case TColumnType::ctWorkSpace:
     case TColumnType::ctJmpLine:
         width = FDefaultPainter->CustomHeaderColumns().Contains(Value)
-                    ? measure(FDefaultPainter->GetHeaderColumnText(Value))
-                    : measure(FHeader->GetColCaption(Value));
+            ? measure(FDefaultPainter->GetHeaderColumnText(Value))
+            : measure(FHeader->GetColCaption(Value));
         break;
     case TColumnType::ctNone:
         return;
@@ -694,8 +695,8 @@ bool TKvCustomHexView::DoDrawColumnBackground(TCanvas& ACanvas, const TDrawParam
     return handled;
 }
 
-void TKvCustomHexView::DoDrawToken(TCanvas& ACanvas, const TDrawParam& ATokenParam, const TRect& ARect,
-                                   const char16_t* AToken, int32_t& ATokenLen)
+void TKvCustomHexView::DoDrawToken(
+    TCanvas& ACanvas, const TDrawParam& ATokenParam, const TRect& ARect, const char16_t* AToken, int32_t& ATokenLen)
 {
     if (FOnDrawToken)
         FOnDrawToken(this, ACanvas, ATokenParam, ARect, AToken, ATokenLen);

@@ -33,7 +33,8 @@ class TKvCustomHexView : public TObject,
                          public IRawDataOwner,
                          public ICharEncoderOwner,
                          public ISelectionsOwner,
-                         public IColorMapOwner {
+                         public IColorMapOwner
+{
 public:
     TKvCustomHexView(const TKvCustomHexView&) = delete;
     TKvCustomHexView& operator=(const TKvCustomHexView&) = delete;
@@ -47,7 +48,7 @@ public:
     bool HandleAllocated() const { return FHandleAllocated; }
     int32_t ClientWidth() const;
     int32_t ClientHeight() const;
-    TRect ClientRect() const { return {0, 0, ClientWidth(), ClientHeight()}; }
+    TRect ClientRect() const { return { 0, 0, ClientWidth(), ClientHeight() }; }
     void Invalidate();
     bool Focused() const;
 
@@ -203,7 +204,7 @@ public:
     // Raisers the painters call; each does nothing while its event is unassigned.
     bool DoDrawColumnBackground(TCanvas& ACanvas, const TDrawParam& ARowParam, const TRect& ARect);
     virtual void DoDrawToken(TCanvas& ACanvas, const TDrawParam& ATokenParam, const TRect& ARect,
-                             const char16_t* AToken, int32_t& ATokenLen);
+        const char16_t* AToken, int32_t& ATokenLen);
     void DoQueryComment(int64_t AddrVA, TColumnType AColumn, std::u16string& AComment);
     virtual void DoSelectionChange();
 
@@ -254,7 +255,7 @@ protected:
     void SetDefaultPainter(TAbstractPrimaryRowPainter* APainter);
 
     virtual TAbstractPrimaryRowPainter* GetPainter(int64_t ARowIndex) { return FDefaultPainter; }
-    virtual void BeforePaint(TVisibleRowDiapason& ADiapason) {}
+    virtual void BeforePaint(TVisibleRowDiapason& ADiapason) { }
     virtual void InvalidateRows(int64_t AStartRow, int64_t AEndRow);
     virtual void ScaleColumnWidths();
     virtual void SetScrollOffset(int64_t AX, int64_t AY);
@@ -287,7 +288,7 @@ private:
     TAddressView FAddressView = TAddressView::avHex;
     bool FAddressViewAutoToggle = true;
     int64_t FAddressViewOffsetBase = -1;
-    std::array<int64_t, 10> FBookMarks{};
+    std::array<int64_t, 10> FBookMarks {};
     TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
     int32_t FBytesInGroup = 8;
     int32_t FBytesInColorGroup = 4;

@@ -3,7 +3,8 @@
 
 #include "view/TKvCustomHexView.h"
 
-class TKvHexView final : public TKvCustomHexView {
+class TKvHexView final : public TKvCustomHexView
+{
 public:
     TKvHexView() { InitializeView(); }
 };

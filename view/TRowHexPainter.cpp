@@ -18,7 +18,7 @@ int32_t TRowHexPainter::LeftColumnsWidth()
 {
     const TCustomHexViewHeader& header = FOwner.Header();
     int32_t width = 0;
-    for (TColumnType c : {TColumnType::ctWorkSpace, TColumnType::ctJmpLine})
+    for (TColumnType c : { TColumnType::ctWorkSpace, TColumnType::ctJmpLine })
         if (header.Columns().Contains(c))
             width += header.GetColWidth(c);
     return width;
@@ -157,8 +157,8 @@ bool TRowHexPainter::SelectedRange(const TSelectData& ASelData, int32_t& AFirst,
     return true;
 }
 
-void TRowHexPainter::DrawSelection(TCanvas& ACanvas, TColumnType AColumn, const TRect& ARect,
-                                   const TSelectData& ASelData)
+void TRowHexPainter::DrawSelection(
+    TCanvas& ACanvas, TColumnType AColumn, const TRect& ARect, const TSelectData& ASelData)
 {
     int32_t first = 0, last = 0;
     if (!SelectedRange(ASelData, first, last))
@@ -202,8 +202,8 @@ void TRowHexPainter::MixColor(int32_t AStart, int32_t AEnd, TColor AColor, bool 
             FColorMix[size_t(i)] = c;
             continue;
         }
-        FColorMix[size_t(i)] = RGB(blend(GetRValue(c), GetRValue(o)), blend(GetGValue(c), GetGValue(o)),
-                                   blend(GetBValue(c), GetBValue(o)));
+        FColorMix[size_t(i)] = RGB(
+            blend(GetRValue(c), GetRValue(o)), blend(GetGValue(c), GetGValue(o)), blend(GetBValue(c), GetBValue(o)));
     }
 }
 
@@ -240,8 +240,8 @@ void TRowHexPainter::CanvasChange()
         FCanvasFontChange();
 }
 
-void TRowHexPainter::DoDrawToken(TCanvas& ACanvas, const TDrawParam& ATokenParam, const TRect& ARect,
-                                 const char16_t* AToken, int32_t& ATokenLen)
+void TRowHexPainter::DoDrawToken(
+    TCanvas& ACanvas, const TDrawParam& ATokenParam, const TRect& ARect, const char16_t* AToken, int32_t& ATokenLen)
 {
     FColorMixFontMode = TColorMixFontMode::cmfmNone;
     if (FColorMixMode == TColorMixMode::cmmNone) {
@@ -255,15 +255,20 @@ void TRowHexPainter::DoDrawToken(TCanvas& ACanvas, const TDrawParam& ATokenParam
     struct TPutBack {
         TCanvas& Canvas;
         std::function<void()>& Kept;
-        ~TPutBack() { Canvas.OnChange = std::move(Kept); Kept = nullptr; }
-    } putBack{ACanvas, FCanvasFontChange};
+        ~TPutBack()
+        {
+            Canvas.OnChange = std::move(Kept);
+            Kept = nullptr;
+        }
+    } putBack { ACanvas, FCanvasFontChange };
     FCanvasChanged = false;
     const int32_t oldLen = ATokenLen;
     TAbstractPrimaryRowPainter::DoDrawToken(ACanvas, ATokenParam, ARect, AToken, ATokenLen);
     if (ATokenLen != oldLen || FCanvasChanged)
         return;
     const bool fontDark = FOwner.DefaultFontColorIsDark();
-    if ((fontDark && FColorMixMode == TColorMixMode::cmmLight) || (FColorMixMode == TColorMixMode::cmmDark && !fontDark))
+    if ((fontDark && FColorMixMode == TColorMixMode::cmmLight)
+        || (FColorMixMode == TColorMixMode::cmmDark && !fontDark))
         return;
     const auto start = size_t(std::max(ATokenParam.ValueOffset, 0));
     if (start >= FColorMix.size())

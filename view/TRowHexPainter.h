@@ -7,7 +7,8 @@
 #include <functional>
 #include <vector>
 
-class TRowHexPainter : public TAbstractPrimaryRowPainter {
+class TRowHexPainter : public TAbstractPrimaryRowPainter
+{
 public:
     using TAbstractPrimaryRowPainter::TAbstractPrimaryRowPainter;
 
@@ -15,10 +16,10 @@ public:
     bool AcceptRow() override { return true; }
     bool GetCaretPosition(const TCaretPosData& ACaretPosData, TPoint& APos, std::u16string& AChar) override;
     int32_t LeftColumnsWidth() override;
-    TKvHexViewColumnTypes CustomHeaderColumns() override { return {TColumnType::ctOpcode}; }
+    TKvHexViewColumnTypes CustomHeaderColumns() override { return { TColumnType::ctOpcode }; }
     void UpdateFontColor(TCanvas& ACanvas, TColumnType AColumn) override;
     void DoDrawToken(TCanvas& ACanvas, const TDrawParam& ATokenParam, const TRect& ARect, const char16_t* AToken,
-                     int32_t& ATokenLen) override;
+        int32_t& ATokenLen) override;
     void DrawColumn(TCanvas& ACanvas, TColumnType AColumn, const TRect& ARect) override;
     void DrawHeaderColumn(TCanvas& ACanvas, TColumnType AColumn, TRect ARect) override;
     std::u16string GetHeaderColumnText(TColumnType AColumn) override;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <type_traits>
 
 namespace
 {
@@ -66,7 +68,21 @@ protected:
 };
 
 using Sources = ::testing::Types<MemorySource, FileSource, BufferedSource<MemorySource>, BufferedSource<FileSource>>;
-TYPED_TEST_SUITE(StreamConformanceTest, Sources);
+
+struct SourceNames {
+    template <class T> static std::string GetName(int)
+    {
+        if constexpr (std::is_same_v<T, MemorySource>)
+            return "Memory";
+        else if constexpr (std::is_same_v<T, FileSource>)
+            return "File";
+        else if constexpr (std::is_same_v<T, BufferedSource<MemorySource>>)
+            return "BufferedMemory";
+        else
+            return "BufferedFile";
+    }
+};
+TYPED_TEST_SUITE(StreamConformanceTest, Sources, SourceNames);
 
 TYPED_TEST(StreamConformanceTest, ReadsReturnTheBytesAtThePositionAndAdvanceIt)
 {

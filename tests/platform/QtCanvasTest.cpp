@@ -294,8 +294,9 @@ TEST_F(SystemColorTest, SystemColoursResolveThroughTheApplicationPalette)
     for (const Case& c : cases) {
         QColor expected = p.color(c.Group, c.Role);
         EXPECT_EQ(ToQColor(c.Color), expected) << std::hex << c.Color;
-        EXPECT_EQ(ResolveSystemColor(c.Color),
-            RGB(uint8_t(expected.red()), uint8_t(expected.green()), uint8_t(expected.blue())));
+        TColor rgb = RGB(uint8_t(expected.red()), uint8_t(expected.green()), uint8_t(expected.blue()));
+        EXPECT_EQ(ResolveSystemColor(c.Color), rgb);
+        EXPECT_EQ(QtSystemColorByIndex(int32_t(c.Color & 0xFF)), rgb);
     }
 }
 
