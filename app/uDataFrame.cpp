@@ -160,15 +160,24 @@ void TPageFrame::Save(const QString& FilePath)
 {
     if (!Active())
         return;
-    struct Repaint {
-        TPageFrame* Page;
-        ~Repaint() { Page->FHexView->Invalidate(); }
-    } repaint { this };
-    FDoc.Save(ToPath(FilePath));
-    if (!FilePath.isEmpty()) {
-        FFilePath = FilePath;
+    try {
+        FDoc.Save(ToPath(FilePath));
+    } catch (...) {
+        // Saving under another name may have moved the document before its edits failed to go
+        // out: the page then names the new file, whose history is still pending.
+        AfterSave(FilePath);
+        throw;
+    }
+    AfterSave(FilePath);
+}
+
+void TPageFrame::AfterSave(const QString& AFilePath)
+{
+    if (!AFilePath.isEmpty() && FDoc.FilePath() == ToPath(AFilePath) && FFilePath != AFilePath) {
+        FFilePath = AFilePath;
         emit CaptionChanged(FileName());
     }
+    FHexView->Invalidate();
 }
 
 // ---- History -------------------------------------------------------------------------------------
@@ -282,7 +291,8 @@ void TPageFrame::HexViewDrawColumnBackground(
 void TPageFrame::HexViewDrawToken(
     TObject*, TCanvas& ACanvas, const TDrawParam& ATokenParam, const TRect&, const char16_t*, int32_t& ATokenLen)
 {
-    if (FHighlight.Len() == 0)
+    const TColumnType column = ATokenParam.Column;
+    if (FHighlight.Len() == 0 || (column != TColumnType::ctOpcode && column != TColumnType::ctDescription))
         return;
     const TValueMetric metric = DefaultValueMetric(FHexView->ByteViewMode());
     const int32_t step = ATokenParam.Column == TColumnType::ctOpcode ? metric.CharCount : metric.ByteCount;

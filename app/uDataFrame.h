@@ -90,6 +90,7 @@ private:
     void SetAddressWidth(int64_t AFileSize);
     void SyncBookmark(int AIndex);
     void CheckShrunkFile();
+    void AfterSave(const QString& AFilePath);
 
     // The view outlives its host widget, which is deleted first in the destructor.
     std::unique_ptr<TKvHexView> FHexViewOwner;

@@ -2,6 +2,7 @@
 // width, typing through the view, undo and redo with the caret, saving, the red change marks on
 // a recording canvas, fills by zeros, bookmarks, and files that change under an open page.
 #include "app/uDataFrame.h"
+#include "tests/app/FailingFileStream.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/ScratchDir.h"
@@ -296,6 +297,36 @@ TEST_F(DataFrameTest, SaveAsMovesThePageToTheNewFileWithStoredBytesPlusEdits)
     EXPECT_EQ(Captions, (QStringList { "doc.bin", "copy.bin" }));
     EXPECT_FALSE(Page.Modifyed());
     EXPECT_THROW(Page.Save(QString::fromStdString(copy)), EFCreateError);
+}
+
+TEST_F(DataFrameTest, SaveAsWhoseEditsFailToGoOutStillNamesTheNewFile)
+{
+    FailingFileStream* last = nullptr;
+    Page.Document().StreamFactory = [&](const std::string& n, TFileOpenMode m, const TFileStream* own) {
+        auto s = std::make_unique<FailingFileStream>(n, m, own);
+        last = s.get();
+        return s;
+    };
+    Open(Path);
+    Type(TColumnType::ctOpcode, 0, 0, u"5");
+    std::string copy = Dir.File("copy.bin");
+    FailingFileStream* original = last;
+    Page.Document().StreamFactory = [&](const std::string& n, TFileOpenMode m, const TFileStream* own) {
+        auto s = std::make_unique<FailingFileStream>(n, m, own);
+        s->FailFlush = true;
+        last = s.get();
+        return s;
+    };
+    EXPECT_THROW(Page.Save(QString::fromStdString(copy)), EWriteError);
+    ASSERT_NE(last, original);
+    EXPECT_EQ(Page.FileName(), "copy.bin");
+    EXPECT_EQ(Captions.back(), "copy.bin");
+    EXPECT_TRUE(Page.Modifyed());
+    last->FailFlush = false;
+    Page.Save();
+    EXPECT_FALSE(Page.Modifyed());
+    EXPECT_EQ(ScratchDir::ReadAll(copy)[0], 0x50);
+    EXPECT_EQ(ScratchDir::ReadAll(Path), PatternBytes(100));
 }
 
 TEST_F(DataFrameTest, ClosingWithEditsAndOpeningAnotherFileStartsClean)
