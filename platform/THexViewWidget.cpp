@@ -212,9 +212,10 @@ void THexViewWidget::SetScrollInfo(TScrollBarKind ABar, const TScrollInfo& AInfo
 
 TScrollInfo THexViewWidget::GetScrollInfo(TScrollBarKind ABar) const
 {
+    // The thumb's live position: where the user drags it, or where a bar action (a click on
+    // the track, the wheel over the bar) has just put it while the view is asked.
     TScrollInfo info = FBarInfo[Index(ABar)];
-    QScrollBar* bar = Bar(ABar);
-    info.TrackPos = bar->isSliderDown() ? bar->sliderPosition() : info.Pos;
+    info.TrackPos = Bar(ABar)->sliderPosition();
     return info;
 }
 
