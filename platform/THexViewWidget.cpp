@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QToolTip>
@@ -377,8 +378,10 @@ uint16_t THexViewWidget::VirtualKey(const QKeyEvent& AEvent)
 
 bool THexViewWidget::event(QEvent* AEvent)
 {
-    if (AEvent->type() == QEvent::ScreenChangeInternal)
+    if (AEvent->type() == QEvent::ScreenChangeInternal) {
+        WatchScreen();
         CheckScale();
+    }
     return QAbstractScrollArea::event(AEvent);
 }
 
@@ -404,7 +407,15 @@ bool THexViewWidget::viewportEvent(QEvent* AEvent)
 void THexViewWidget::showEvent(QShowEvent* AEvent)
 {
     QAbstractScrollArea::showEvent(AEvent);
+    WatchScreen();
     CheckScale();
+}
+
+void THexViewWidget::WatchScreen()
+{
+    disconnect(FScreenDpi);
+    if (QScreen* s = screen())
+        FScreenDpi = connect(s, &QScreen::logicalDotsPerInchChanged, this, [this] { CheckScale(); });
 }
 
 void THexViewWidget::CheckScale()
