@@ -117,6 +117,8 @@ TdlgHexEditor::~TdlgHexEditor()
 {
     // Pages close their files as their sheets go; nothing is saved (exit never prompts).
     FShortcutRouter.reset();
+    // Tearing the tabs down must not look like the user switching tabs.
+    FPageControl->disconnect(this);
     while (FPageControl->count() > 0) {
         QWidget* sheet = FPageControl->widget(0);
         FPageControl->removeTab(0);
