@@ -7,6 +7,7 @@
 int32_t MemoryStream::Read(void* ABuffer, int32_t ACount)
 {
     ++ReadCalls;
+    LastReadCount = ACount;
     if (ACount <= 0 || Pos < 0 || Pos >= int64_t(Data.size()))
         return 0;
     int32_t n = int32_t(std::min<int64_t>(ACount, int64_t(Data.size()) - Pos));

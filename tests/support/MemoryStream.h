@@ -1,5 +1,6 @@
 // An in-memory stream for tests: a byte vector with a position, optionally read-only,
-// counting the reads so tests can see when a window was refilled.
+// counting the reads (and remembering the last request) so tests can see when and how a
+// window was refilled.
 #pragma once
 
 #include "view/TStream.h"
@@ -18,6 +19,7 @@ public:
     std::vector<uint8_t> Data;
     int64_t Pos = 0;
     int ReadCalls = 0;
+    int32_t LastReadCount = 0; // what the last Read asked for
 };
 
 // Bytes 0, 1, 2, ... wrapping at 256: a recognisable pattern for row and window tests.

@@ -1,0 +1,126 @@
+// What the read window costs the view: small row reads inside a window, the refill after an
+// edit empties it (against a window that is allocated and zeroed afresh each time), and row
+// reads of a real file through the window.
+#include "app/uDataStream.h"
+#include "platform/TFileStream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+// A plain in-memory stream, as small as a benchmark needs.
+class BytesStream : public TStream
+{
+public:
+    explicit BytesStream(size_t ASize)
+        : FData(ASize)
+    {
+        for (size_t i = 0; i < ASize; ++i)
+            FData[i] = uint8_t(i * 7);
+    }
+    int32_t Read(void* ABuffer, int32_t ACount) override
+    {
+        int64_t n = std::max<int64_t>(0, std::min<int64_t>(ACount, int64_t(FData.size()) - FPos));
+        if (n > 0)
+            std::memcpy(ABuffer, FData.data() + FPos, size_t(n));
+        FPos += n;
+        return int32_t(n);
+    }
+    int32_t Write(const void*, int32_t) override { return 0; }
+    int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override
+    {
+        FPos = AOrigin == TSeekOrigin::soBeginning ? AOffset
+            : AOrigin == TSeekOrigin::soCurrent    ? FPos + AOffset
+                                                   : int64_t(FData.size()) + AOffset;
+        return FPos;
+    }
+
+private:
+    std::vector<uint8_t> FData;
+    int64_t FPos = 0;
+};
+
+// The view reads one 16-byte row at a time; all of them fall inside the window.
+void BM_RowReadsInsideTheWindow(benchmark::State& state)
+{
+    BytesStream source(1 << 20);
+    TBufferedStream buffered(&source);
+    uint8_t row[16];
+    int64_t pos = 0;
+    for (auto _ : state) {
+        buffered.Seek(pos, TSeekOrigin::soBeginning);
+        benchmark::DoNotOptimize(buffered.Read(row, 16));
+        pos = (pos + 16) & ((1 << 20) - 1);
+    }
+    state.SetBytesProcessed(state.iterations() * 16);
+}
+BENCHMARK(BM_RowReadsInsideTheWindow);
+
+// After each edit the page empties the window and the repaint reads a screenful of rows.
+void BM_RefillAfterInvalidate(benchmark::State& state)
+{
+    BytesStream source(size_t(state.range(0)));
+    TBufferedStream buffered(&source);
+    uint8_t screen[16 * 50];
+    for (auto _ : state) {
+        buffered.Invalidate();
+        buffered.Seek(0, TSeekOrigin::soBeginning);
+        benchmark::DoNotOptimize(buffered.Read(screen, sizeof screen));
+    }
+}
+BENCHMARK(BM_RefillAfterInvalidate)->Arg(100 << 10)->Arg(8 << 20);
+
+// Baseline: the same refill with a window allocated and zeroed to its full 64 MiB each time.
+void BM_RefillAfterInvalidate_FreshZeroedWindowBaseline(benchmark::State& state)
+{
+    BytesStream source(size_t(state.range(0)));
+    uint8_t screen[16 * 50];
+    for (auto _ : state) {
+        std::vector<uint8_t> window(TBufferedStream::DefaultBuffSize);
+        source.Seek(0, TSeekOrigin::soBeginning);
+        int32_t got = source.Read(window.data(), int32_t(window.size()));
+        window.resize(size_t(got));
+        std::memcpy(screen, window.data(), sizeof screen);
+        benchmark::DoNotOptimize(screen);
+    }
+}
+BENCHMARK(BM_RefillAfterInvalidate_FreshZeroedWindowBaseline)->Arg(100 << 10)->Arg(8 << 20);
+
+// Row reads of a real 16 MiB file through the window, refilling at every window end.
+void BM_FileRowReadsThroughTheWindow(benchmark::State& state)
+{
+    std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/quillon-bench-XXXXXX";
+    int fd = mkstemp(path.data());
+    const int64_t size = 16 << 20;
+    std::vector<uint8_t> chunk(1 << 20, 0x5A);
+    for (int64_t i = 0; i < size; i += int64_t(chunk.size()))
+        if (write(fd, chunk.data(), chunk.size()) < 0)
+            state.SkipWithError("cannot write the sample file");
+    close(fd);
+    {
+        TFileStream file(path, TFileOpenMode::fmOpenRead);
+        TBufferedStream buffered(&file, int32_t(state.range(0)));
+        uint8_t row[16];
+        for (auto _ : state) {
+            buffered.Seek(0, TSeekOrigin::soBeginning);
+            while (buffered.Read(row, 16) == 16)
+                benchmark::DoNotOptimize(row);
+        }
+        state.SetBytesProcessed(state.iterations() * size);
+    }
+    unlink(path.c_str());
+}
+BENCHMARK(BM_FileRowReadsThroughTheWindow)->Arg(1 << 20)->Arg(TBufferedStream::DefaultBuffSize);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,274 @@
+// The document's file: opening with an exclusive lock or read-only, creating for Save As,
+// and positioned reads and writes that never map the file into memory.
+#include "platform/TFileStream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+std::string AbsolutePath(const std::string& AFileName)
+{
+    if (AFileName.empty() || AFileName[0] == '/')
+        return AFileName;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd))
+        return AFileName;
+    std::string dir(cwd);
+    return dir == "/" ? dir + AFileName : dir + "/" + AFileName;
+}
+
+// Opens are done non-blocking so a FIFO without a writer cannot hang us; regular files ignore
+// the flag, and it is cleared once the file is known to be one.
+int OpenNoHang(const std::string& AFileName, int AFlags, mode_t AMode = 0)
+{
+    int fd;
+    do
+        fd = open(AFileName.c_str(), AFlags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, AMode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// An exclusive lock on the whole file, owned by this open file description: a second open
+// of the same file (by us or by another program that asks) cannot take it.
+bool LockWholeFile(int AHandle)
+{
+    struct flock fl {
+    };
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    int rc;
+    do
+        rc = fcntl(AHandle, F_OFD_SETLK, &fl);
+    while (rc < 0 && errno == EINTR);
+    return rc == 0;
+}
+
+// "Resource temporarily unavailable" would suggest waiting helps; a file held by someone else
+// is better described as busy.
+const char* LockErrorText(int AErrno)
+{
+    return std::strerror(AErrno == EAGAIN || AErrno == EACCES ? EBUSY : AErrno);
+}
+
+} // namespace
+
+TFileStream::TFileStream(const std::string& AFileName, TFileOpenMode AMode, const TFileStream* ADoNotReplace)
+    : FFileName(AbsolutePath(AFileName))
+{
+    if (AMode == TFileOpenMode::fmCreate)
+        Create(ADoNotReplace);
+    else
+        OpenExisting(AMode);
+}
+
+TFileStream::~TFileStream()
+{
+    if (FHandle >= 0)
+        close(FHandle); // also releases the lock
+}
+
+void TFileStream::OpenExisting(TFileOpenMode AMode)
+{
+    switch (AMode) {
+    case TFileOpenMode::fmOpenReadWrite:
+        OpenReadWrite();
+        break;
+    case TFileOpenMode::fmOpenRead:
+        OpenRead();
+        break;
+    default:
+        try {
+            OpenReadWrite();
+        } catch (const EFOpenError&) {
+            OpenRead();
+        }
+        break;
+    }
+}
+
+void TFileStream::OpenReadWrite()
+{
+    FHandle = OpenNoHang(FFileName, O_RDWR);
+    if (FHandle < 0)
+        Fail(false, std::strerror(errno));
+    CheckRegularFile(false);
+    if (!LockWholeFile(FHandle))
+        Fail(false, LockErrorText(errno));
+    FReadOnly = false;
+}
+
+void TFileStream::OpenRead()
+{
+    FHandle = OpenNoHang(FFileName, O_RDONLY);
+    if (FHandle < 0)
+        Fail(false, std::strerror(errno));
+    CheckRegularFile(false);
+    FReadOnly = true;
+}
+
+void TFileStream::Create(const TFileStream* ADoNotReplace)
+{
+    // O_TRUNC is never used: the target may turn out to be a file we must not touch, and that
+    // is only known once it is open.
+    bool createdHere = true;
+    FHandle = OpenNoHang(FFileName, O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (FHandle < 0 && errno == EEXIST) {
+        createdHere = false;
+        FHandle = OpenNoHang(FFileName, O_RDWR | O_CREAT, 0666);
+    }
+    if (FHandle < 0)
+        Fail(true, std::strerror(errno));
+    try {
+        CheckRegularFile(true);
+        if (ADoNotReplace && ADoNotReplace->FDevice == FDevice && ADoNotReplace->FInode == FInode)
+            Fail(true, std::strerror(EBUSY));
+        if (!LockWholeFile(FHandle))
+            Fail(true, LockErrorText(errno));
+        if (ftruncate(FHandle, 0) != 0)
+            Fail(true, std::strerror(errno));
+    } catch (const EFCreateError&) {
+        if (createdHere)
+            unlink(FFileName.c_str());
+        throw;
+    }
+    FReadOnly = false;
+}
+
+void TFileStream::CheckRegularFile(bool ACreate)
+{
+    struct stat st {
+    };
+    if (fstat(FHandle, &st) != 0)
+        Fail(ACreate, std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        Fail(ACreate, std::strerror(EISDIR));
+    // Pipes, sockets and devices have no size to show and may block or never end.
+    if (!S_ISREG(st.st_mode))
+        Fail(ACreate, "Not a regular file");
+    FDevice = st.st_dev;
+    FInode = st.st_ino;
+    int flags = fcntl(FHandle, F_GETFL);
+    if (flags >= 0)
+        fcntl(FHandle, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+void TFileStream::Fail(bool ACreate, const char* AReason)
+{
+    std::string reason(AReason); // strerror's buffer may not outlive close
+    if (FHandle >= 0) {
+        close(FHandle);
+        FHandle = -1;
+    }
+    if (ACreate)
+        throw EFCreateError(Format("Cannot create file \"%s\". %s", FFileName.c_str(), reason.c_str()));
+    throw EFOpenError(Format("Cannot open file \"%s\". %s", FFileName.c_str(), reason.c_str()));
+}
+
+int32_t TFileStream::Read(void* ABuffer, int32_t ACount)
+{
+    if (ACount <= 0 || FPosition < 0)
+        return 0;
+    int64_t count = std::min<int64_t>(ACount, std::numeric_limits<int64_t>::max() - FPosition);
+    auto* p = static_cast<uint8_t*>(ABuffer);
+    int64_t done = 0;
+    while (done < count) {
+        ssize_t n = SysPRead(p + done, size_t(count - done), FPosition + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw EReadError("Stream read error");
+        if (n == 0)
+            break; // end of file, perhaps one that another program just cut short
+        done += n;
+    }
+    FPosition += done;
+    return int32_t(done);
+}
+
+int32_t TFileStream::Write(const void* ABuffer, int32_t ACount)
+{
+    if (ACount <= 0)
+        return 0;
+    if (FPosition < 0)
+        throw EWriteError("Stream write error");
+    auto* p = static_cast<const uint8_t*>(ABuffer);
+    int64_t done = 0;
+    while (done < ACount) {
+        ssize_t n = SysPWrite(p + done, size_t(ACount - done), FPosition + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) // a full disk, a read-only handle, or a write that makes no progress
+            throw EWriteError("Stream write error");
+        done += n;
+    }
+    FPosition += done;
+    return ACount;
+}
+
+int64_t TFileStream::Seek(int64_t AOffset, TSeekOrigin AOrigin)
+{
+    switch (AOrigin) {
+    case TSeekOrigin::soBeginning:
+        FPosition = AOffset;
+        break;
+    case TSeekOrigin::soCurrent:
+        FPosition += AOffset;
+        break;
+    case TSeekOrigin::soEnd:
+        FPosition = GetSize() + AOffset;
+        break;
+    default:
+        throw EAssertionFailed("Unknown TSeekOrigin");
+    }
+    return FPosition;
+}
+
+int64_t TFileStream::GetSize()
+{
+    struct stat st {
+    };
+    if (fstat(FHandle, &st) != 0)
+        throw EStreamError(std::strerror(errno));
+    return int64_t(st.st_size);
+}
+
+void TFileStream::Flush()
+{
+    int rc;
+    do
+        rc = SysFDataSync();
+    while (rc < 0 && errno == EINTR);
+    if (rc != 0)
+        throw EWriteError("Stream write error");
+}
+
+bool TFileStream::IsSameFile(const std::string& AFileName) const
+{
+    struct stat st {
+    };
+    return stat(AFileName.c_str(), &st) == 0 && st.st_dev == FDevice && st.st_ino == FInode;
+}
+
+ssize_t TFileStream::SysPRead(void* ABuffer, size_t ACount, int64_t AOffset)
+{
+    return pread(FHandle, ABuffer, ACount, off_t(AOffset));
+}
+
+ssize_t TFileStream::SysPWrite(const void* ABuffer, size_t ACount, int64_t AOffset)
+{
+    return pwrite(FHandle, ABuffer, ACount, off_t(AOffset));
+}
+
+int TFileStream::SysFDataSync()
+{
+    return fdatasync(FHandle);
+}

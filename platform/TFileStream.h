@@ -1,0 +1,75 @@
+// TFileStream: a file opened the way a document needs it (read-write under an exclusive lock,
+// read-only as a fallback, or created for Save As), read and written by position.
+#pragma once
+
+#include "view/TStream.h"
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+enum class TFileOpenMode : uint8_t {
+    // Read and write, holding an exclusive lock on the whole file; raises when either fails.
+    fmOpenReadWrite,
+    // Read only, without a lock, so it works while another program holds the file.
+    fmOpenRead,
+    // fmOpenReadWrite, and when the open or the lock fails, fmOpenRead. Check ReadOnly().
+    fmOpenReadWriteOrRead,
+    // Create or truncate for writing (Save As). The lock is taken before anything is truncated.
+    fmCreate,
+};
+
+class TFileStream : public TStream
+{
+public:
+    // AFileName is a path in the file system's encoding (UTF-8 here). For fmCreate,
+    // ADoNotReplace names a file that must never be the target (the document's own file).
+    // Raises EFOpenError "Cannot open file "%s". %s" or, for fmCreate, EFCreateError
+    // "Cannot create file "%s". %s", with the full path and the system's error text.
+    TFileStream(const std::string& AFileName, TFileOpenMode AMode, const TFileStream* ADoNotReplace = nullptr);
+    ~TFileStream() override;
+
+    // Reads at the stream's own position; fewer bytes only at the end of the file. Raises
+    // EReadError "Stream read error" when the system read fails.
+    int32_t Read(void* ABuffer, int32_t ACount) override;
+    // Writes all bytes at the stream's own position or raises EWriteError "Stream write error"
+    // (also on a read-only stream); the position then stays where it was.
+    int32_t Write(const void* ABuffer, int32_t ACount) override;
+    int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
+    // The file's current size, asked of the system each time: a file that another program
+    // shrinks shows its new size.
+    int64_t GetSize() override;
+
+    // Forces written data to the disk; raises EWriteError "Stream write error" when that fails.
+    void Flush();
+
+    bool ReadOnly() const { return FReadOnly; }
+    // Full path the file was opened under.
+    const std::string& FileName() const { return FFileName; }
+    int Handle() const { return FHandle; }
+    // True when AFileName names this same file (same device and inode), through any link.
+    bool IsSameFile(const std::string& AFileName) const;
+
+protected:
+    // The system calls that move data, as seams for tests that need a failing disk. They
+    // return what pread, pwrite and fdatasync return and leave errno set on failure.
+    virtual ssize_t SysPRead(void* ABuffer, size_t ACount, int64_t AOffset);
+    virtual ssize_t SysPWrite(const void* ABuffer, size_t ACount, int64_t AOffset);
+    virtual int SysFDataSync();
+
+private:
+    void OpenExisting(TFileOpenMode AMode);
+    void OpenReadWrite();
+    void OpenRead();
+    void Create(const TFileStream* ADoNotReplace);
+    [[noreturn]] void Fail(bool ACreate, const char* AReason);
+    void CheckRegularFile(bool ACreate);
+
+    std::string FFileName;
+    int FHandle = -1;
+    bool FReadOnly = false;
+    int64_t FPosition = 0;
+    dev_t FDevice = 0;
+    ino_t FInode = 0;
+};

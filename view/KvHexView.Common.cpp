@@ -1,0 +1,527 @@
+// Value formatting of the hex view: the shape of a value per byte view mode, the texts of
+// hexadecimal, integer and floating-point values, and the shared colour-darkness test.
+#include "view/KvHexView.Common.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cfenv>
+#include <cfloat>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace
+{
+
+constexpr char16_t HexDigits[] = u"0123456789ABCDEF";
+
+// Longest text any single value can get before filling: "-1.23456789012345E-4932" is 23.
+constexpr int32_t MaxValueText = 24;
+
+constexpr uint64_t Pow10[] = { 1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
+    1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull,
+    1000000000000000ull, 10000000000000000ull };
+
+// Texts of floating-point values never raise: every exception is held for the duration of a
+// call and the caller's environment (its trap mask and flags) is restored afterwards.
+class TFloatTrapGuard
+{
+public:
+    TFloatTrapGuard() { feholdexcept(&FEnv); }
+    ~TFloatTrapGuard() { fesetenv(&FEnv); }
+    TFloatTrapGuard(const TFloatTrapGuard&) = delete;
+    TFloatTrapGuard& operator=(const TFloatTrapGuard&) = delete;
+
+private:
+    fenv_t FEnv;
+};
+
+std::atomic<char16_t> GDecimalSeparator { 0 };
+
+char16_t LocaleDecimalSeparator()
+{
+    const lconv* lc = localeconv();
+    const auto* s = reinterpret_cast<const unsigned char*>(lc && lc->decimal_point ? lc->decimal_point : ".");
+    // The separator is one character, stored in the locale's multibyte (UTF-8) form.
+    if (s[0] < 0x80)
+        return s[0] ? char16_t(s[0]) : u'.';
+    if ((s[0] & 0xE0) == 0xC0 && s[1])
+        return char16_t(((s[0] & 0x1F) << 6) | (s[1] & 0x3F));
+    if ((s[0] & 0xF0) == 0xE0 && s[1] && s[2])
+        return char16_t(((s[0] & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
+    return u'.';
+}
+
+int32_t PutAscii(const char* s, char16_t* out)
+{
+    int32_t n = 0;
+    while (s[n]) {
+        out[n] = char16_t(s[n]);
+        ++n;
+    }
+    return n;
+}
+
+int32_t PutUnsigned(uint64_t v, char16_t* out)
+{
+    char16_t tmp[20];
+    int32_t n = 0;
+    do {
+        tmp[n++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = tmp[n - 1 - i];
+    return n;
+}
+
+int32_t PutSigned(int64_t v, char16_t* out)
+{
+    if (v >= 0)
+        return PutUnsigned(uint64_t(v), out);
+    out[0] = u'-';
+    return 1 + PutUnsigned(0 - uint64_t(v), out + 1);
+}
+
+int32_t PutHex(uint64_t v, char16_t* out)
+{
+    char16_t tmp[16];
+    int32_t n = 0;
+    do {
+        tmp[n++] = HexDigits[v & 0xF];
+        v >>= 4;
+    } while (v != 0);
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = tmp[n - 1 - i];
+    return n;
+}
+
+// ---- Float text ----------------------------------------------------------------------------
+
+// A positive value rounded to at most 17 significant digits: 0.Digits x 10^Exponent, no trailing zeros.
+struct TDecimal {
+    char Digits[24];
+    int32_t Count = 0;
+    int32_t Exponent = 0;
+};
+
+void SetDigits(uint64_t v, int32_t exponent, TDecimal& d)
+{
+    while (v != 0 && v % 10 == 0)
+        v /= 10;
+    char tmp[20];
+    int32_t n = 0;
+    do {
+        tmp[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    for (int32_t i = 0; i < n; ++i)
+        d.Digits[i] = tmp[n - 1 - i];
+    d.Count = n;
+    d.Exponent = exponent;
+}
+
+// Rounding to P digits is half-up on the exact binary value, while the conversion routines
+// round exact ties to even. A double is a tie only when it is m x 2^e (m odd) with e = -p and
+// m x 5^p an integer of P + 1 digits ending in 5, so that case is caught here with integers.
+bool RoundTieUp(double a, int32_t P, TDecimal& d)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int32_t field = int32_t((bits >> 52) & 0x7FF);
+    uint64_t m = bits & ((1ull << 52) - 1);
+    int32_t e = -1074;
+    if (field != 0) {
+        m |= 1ull << 52;
+        e = field - 1075;
+    }
+    const int32_t tz = __builtin_ctzll(m);
+    m >>= tz;
+    e += tz;
+    if (e > 0 || e < -22)
+        return false;
+    const int32_t p = -e;
+    uint64_t pow5 = 1;
+    for (int32_t i = 0; i < p; ++i)
+        pow5 *= 5;
+    if (m > (Pow10[P + 1] - 1) / pow5)
+        return false;
+    const uint64_t v = m * pow5;
+    if (v < Pow10[P] || v % 10 != 5)
+        return false;
+    // v = the exact value x 10^p, with P + 1 digits: its rounded first P digits are v / 10 + 1.
+    const uint64_t r = v / 10 + 1;
+    if (r == Pow10[P])
+        SetDigits(1, P + 2 - p, d);
+    else
+        SetDigits(r, P + 1 - p, d);
+    return true;
+}
+
+// Digits of a positive finite value rounded to P (1..15) significant digits.
+template <class F> void RoundToDigits(F a, int32_t P, TDecimal& d)
+{
+    if constexpr (std::is_same_v<F, double>) {
+        if (RoundTieUp(a, P, d))
+            return;
+    }
+    // Not a tie (values beyond the double range cannot be one either: their binary exponent
+    // is far too large for m / 5^e to be an integer), so correctly rounded output is half-up.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, int(P - 1));
+    // buf holds d[.ddd]e±XX
+    uint64_t v = 0;
+    const char* c = buf;
+    for (; c < res.ptr && *c != 'e'; ++c)
+        if (*c != '.')
+            v = v * 10 + uint64_t(*c - '0');
+    int32_t exp10 = 0;
+    std::from_chars(c + (c[1] == '+' ? 2 : 1), res.ptr, exp10);
+    SetDigits(v, exp10 + 1, d);
+}
+
+int32_t ComposeFloatText(const TDecimal& d, bool negative, char16_t sep, char16_t* out)
+{
+    int32_t n = 0;
+    if (negative)
+        out[n++] = u'-';
+    const int32_t E = d.Exponent;
+    if (E > 15 || E < -3) {
+        out[n++] = char16_t(d.Digits[0]);
+        if (d.Count > 1) {
+            out[n++] = sep;
+            for (int32_t i = 1; i < d.Count; ++i)
+                out[n++] = char16_t(d.Digits[i]);
+        }
+        out[n++] = u'E';
+        return n + PutSigned(E - 1, out + n);
+    }
+    if (E <= 0) {
+        out[n++] = u'0';
+        out[n++] = sep;
+        for (int32_t i = 0; i < -E; ++i)
+            out[n++] = u'0';
+        for (int32_t i = 0; i < d.Count; ++i)
+            out[n++] = char16_t(d.Digits[i]);
+        return n;
+    }
+    for (int32_t i = 0; i < E; ++i)
+        out[n++] = i < d.Count ? char16_t(d.Digits[i]) : u'0';
+    if (d.Count > E) {
+        out[n++] = sep;
+        for (int32_t i = E; i < d.Count; ++i)
+            out[n++] = char16_t(d.Digits[i]);
+    }
+    return n;
+}
+
+// Fifteen significant digits. With AFitTo > 0 a text longer than AFitTo characters is rounded
+// again to fewer digits until it fits: a single-precision value reserves 16 cells, but 15 digits
+// with sign, separator and exponent take up to 21, and rounding keeps the value honest where
+// cutting the text would drop its exponent or its last digits silently.
+template <class F> int32_t PutFiniteFloat(F a, bool negative, int32_t AFitTo, char16_t sep, char16_t* out)
+{
+    TDecimal d;
+    int32_t P = 15;
+    for (;;) {
+        RoundToDigits(a, P, d);
+        const int32_t n = ComposeFloatText(d, negative, sep, out);
+        if (AFitTo <= 0 || n <= AFitTo || P == 1)
+            return n;
+        P = std::max(1, P - std::max(1, n - AFitTo));
+    }
+}
+
+int32_t PutDouble(double v, int32_t AFitTo, char16_t sep, char16_t* out)
+{
+    if (std::isnan(v))
+        return PutAscii("NAN", out);
+    if (std::isinf(v))
+        return PutAscii(v < 0 ? "-INF" : "INF", out);
+    if (v == 0)
+        return PutAscii("0", out);
+    return PutFiniteFloat(std::fabs(v), std::signbit(v), AFitTo, sep, out);
+}
+
+int32_t PutSingle(const uint8_t* b, int32_t AFitTo, char16_t sep, char16_t* out)
+{
+    float f;
+    std::memcpy(&f, b, sizeof f);
+    // Classify before widening: widening a signalling NaN would raise the invalid exception.
+    if (std::isnan(f))
+        return PutAscii("NAN", out);
+    return PutDouble(double(f), AFitTo, sep, out);
+}
+
+// Extended values in the double range become doubles with the mantissa cut (not rounded).
+double ExtendedToDouble(bool negative, int32_t X, uint64_t M)
+{
+    uint64_t bits;
+    if (X > 0x3C00) {
+        bits = (uint64_t(X - 0x3C00) << 52) | ((M >> 11) & ((1ull << 52) - 1));
+    } else {
+        // Exponents from 0x3C00 down land below the smallest normal double: 0x3C00 itself is
+        // the subnormal with the integer bit on top of its fraction (the normal encoding with
+        // exponent field 0 would lose that bit), and every step below halves it again.
+        const int32_t shift = 0x3C00 - X;
+        const uint64_t F = shift >= 64 ? 0 : (M >> 12) >> shift;
+        if (F == 0)
+            return 0.0;
+        bits = F;
+    }
+    if (negative)
+        bits |= 1ull << 63;
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+int32_t PutExtended(const uint8_t* b, int32_t AFitTo, char16_t sep, char16_t* out)
+{
+    uint64_t M;
+    std::memcpy(&M, b, sizeof M);
+    const uint16_t word = uint16_t(b[8] | (b[9] << 8));
+    const bool negative = (word & 0x8000) != 0;
+    const int32_t X = word & 0x7FFF;
+    const bool integerBit = (M >> 63) != 0;
+    if (X == 0 && M == 0)
+        return PutAscii("0", out);
+    if (X == 0x7FFF) {
+        if (!integerBit)
+            return PutAscii("Invalid", out);
+        if ((M >> 62) & 1)
+            return PutAscii("QNaN", out);
+        if (M & ((1ull << 62) - 1))
+            return PutAscii("SNaN", out);
+        return PutAscii(negative ? "Neg Infinity" : "Infinity", out);
+    }
+    if (X != 0 && !integerBit)
+        return PutAscii("Invalid", out);
+    if (X <= 0x43FE)
+        return PutDouble(ExtendedToDouble(negative, X, M), AFitTo, sep, out);
+        // Beyond the double range the value is shown in full: 15 significant digits of the exact
+        // extended value, so large numbers read as numbers rather than as an infinity.
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+    long double ld = 0;
+    std::memcpy(&ld, b, 10);
+    return PutFiniteFloat(std::fabs(ld), negative, AFitTo, sep, out);
+#else
+    return PutAscii(negative ? "-INF" : "INF", out);
+#endif
+}
+
+// ---- Values ----------------------------------------------------------------------------------
+
+bool IsZeroFilled(TByteViewMode AMode)
+{
+    using enum TByteViewMode;
+    return AMode == bvmHex16 || AMode == bvmHex32 || AMode == bvmHex64 || AMode == bvmAddress;
+}
+
+bool IsFloatMode(TByteViewMode AMode)
+{
+    using enum TByteViewMode;
+    return AMode == bvmFloat32 || AMode == bvmFloat64 || AMode == bvmFloat80;
+}
+
+// Characters a value of AByteCount bytes can take in AMode before filling.
+int32_t MaxTextLength(TByteViewMode AMode, int32_t AByteCount)
+{
+    using enum TByteViewMode;
+    static constexpr int32_t UnsignedDigits[] = { 3, 5, 8, 10, 13, 15, 17, 20 };
+    const int32_t bytes = std::clamp(AByteCount, 1, 8);
+    switch (AMode) {
+    case bvmHex16:
+    case bvmHex32:
+    case bvmHex64:
+    case bvmAddress:
+        return 2 * bytes;
+    case bvmInt8:
+        return 4;
+    case bvmInt16:
+        return 6;
+    case bvmInt32:
+        return 11;
+    case bvmInt64:
+        return 20;
+    case bvmUInt8:
+    case bvmUInt16:
+    case bvmUInt32:
+    case bvmUInt64:
+        return UnsignedDigits[bytes - 1];
+    default:
+        return MaxValueText;
+    }
+}
+
+// The text of one value whose bytes are zero-extended in AValue (10 bytes); returns its length.
+int32_t PutValue(const uint8_t* AValue, TByteViewMode AMode, int32_t AFitTo, char16_t sep, char16_t* out)
+{
+    using enum TByteViewMode;
+    uint64_t u;
+    std::memcpy(&u, AValue, sizeof u);
+    switch (AMode) {
+    case bvmInt8:
+        return PutSigned(int8_t(uint8_t(u)), out);
+    case bvmInt16:
+        return PutSigned(int16_t(uint16_t(u)), out);
+    case bvmInt32:
+        return PutSigned(int32_t(uint32_t(u)), out);
+    case bvmInt64:
+        return PutSigned(int64_t(u), out);
+    case bvmUInt8:
+    case bvmUInt16:
+    case bvmUInt32:
+    case bvmUInt64:
+        return PutUnsigned(u, out);
+    case bvmFloat32:
+        return PutSingle(AValue, AFitTo, sep, out);
+    case bvmFloat64: {
+        double d;
+        std::memcpy(&d, AValue, sizeof d);
+        return PutDouble(d, AFitTo, sep, out);
+    }
+    case bvmFloat80:
+        return PutExtended(AValue, AFitTo, sep, out);
+    default:
+        return PutHex(u, out);
+    }
+}
+
+} // namespace
+
+TValueMetric DefaultValueMetric(TByteViewMode AMode)
+{
+    using enum TByteViewMode;
+    switch (AMode) {
+    case bvmHex8:
+        return { 2, 1 };
+    case bvmHex16:
+        return { 4, 2 };
+    case bvmHex32:
+        return { 8, 4 };
+    case bvmHex64:
+        return { 16, 8 };
+    case bvmInt8:
+    case bvmUInt8:
+        return { 4, 1 };
+    case bvmInt16:
+    case bvmUInt16:
+        return { 6, 2 };
+    case bvmInt32:
+    case bvmUInt32:
+        return { 11, 4 };
+    case bvmInt64:
+    case bvmUInt64:
+        return { 20, 8 };
+    case bvmFloat32:
+        return { 16, 4 };
+    case bvmFloat64:
+        return { 22, 8 };
+    case bvmFloat80:
+        return { 27, 10 };
+    default:
+        return { 1, 1 };
+    }
+}
+
+// bvmText has no value text of its own (the encoder makes it); should it arrive here it gets
+// the byte pairs of bvmHex8 rather than an invented reading.
+std::u16string BytesToViewText(
+    const uint8_t* ABytes, int32_t ACount, const TValueMetric& AMetric, TByteViewMode AMode, bool AFill)
+{
+    if (ABytes == nullptr || ACount <= 0)
+        return {};
+    if (AMode == TByteViewMode::bvmHex8 || AMode == TByteViewMode::bvmText)
+        return BytesToHexText(ABytes, ACount);
+
+    std::optional<TFloatTrapGuard> guard;
+    if (IsFloatMode(AMode))
+        guard.emplace();
+
+    // A malformed shape must not read outside the value buffer or loop forever.
+    const int32_t bytes = AMetric.ByteCount > 0 ? AMetric.ByteCount : DefaultValueMetric(AMode).ByteCount;
+    const int32_t fill = AFill ? std::max(AMetric.CharCount, 0) : 0;
+    const int32_t fitTo = AFill ? fill : 0;
+    const size_t valueBufSize = AMode == TByteViewMode::bvmFloat80 ? 10 : 8;
+    const char16_t pad = IsZeroFilled(AMode) ? u'0' : u' ';
+    const char16_t sep = IsFloatMode(AMode) ? DecimalSeparator() : u'.';
+    const int64_t values = ACount / bytes + (ACount % bytes != 0 ? 1 : 0);
+
+    // Sized once for the longest possible text and cut to the real length at the end.
+    std::u16string result(size_t(values) * size_t(std::max(fill, MaxTextLength(AMode, bytes))), u'\0');
+    char16_t* dest = result.data();
+    for (int64_t offset = 0; offset < ACount; offset += bytes) {
+        uint8_t value[10] = {};
+        std::memcpy(
+            value, ABytes + offset, std::min<size_t>(size_t(std::min<int64_t>(bytes, ACount - offset)), valueBufSize));
+        char16_t text[MaxValueText];
+        const int32_t len = PutValue(value, AMode, fitTo, sep, text);
+        for (int32_t i = len; i < fill; ++i)
+            *dest++ = pad;
+        dest = std::copy(text, text + len, dest);
+    }
+    result.resize(size_t(dest - result.data()));
+    return result;
+}
+
+std::u16string BytesToHexText(const uint8_t* ABytes, int32_t ACount, bool AInverted)
+{
+    if (ABytes == nullptr || ACount <= 0)
+        return {};
+    std::u16string result(size_t(ACount) * 2, u'0');
+    char16_t* out = result.data();
+    for (int32_t i = 0; i < ACount; ++i) {
+        const size_t pos = 2 * size_t(AInverted ? ACount - 1 - i : i);
+        out[pos] = HexDigits[ABytes[i] >> 4];
+        out[pos + 1] = HexDigits[ABytes[i] & 0xF];
+    }
+    return result;
+}
+
+bool IsColorDark(TColor AColor)
+{
+    const uint32_t c = uint32_t(AColor);
+    const uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    return (30 * r + 59 * g + 11 * b) / 100 <= 130;
+}
+
+char16_t DecimalSeparator()
+{
+    char16_t sep = GDecimalSeparator.load(std::memory_order_relaxed);
+    if (sep == 0) {
+        // Read on first use rather than at start-up, after the program has adopted the user's locale.
+        sep = LocaleDecimalSeparator();
+        char16_t expected = 0;
+        if (!GDecimalSeparator.compare_exchange_strong(expected, sep))
+            sep = expected;
+    }
+    return sep;
+}
+
+void SetDecimalSeparator(char16_t ASeparator)
+{
+    GDecimalSeparator.store(ASeparator, std::memory_order_relaxed);
+}
+
+const std::array<const char16_t*, 17> ByteViewModeNames = {
+    u"Hex Byte (8-bit)",
+    u"Hex Short (16-bit)",
+    u"Hex Long (32-bit)",
+    u"Hex Long Long (64-bit)",
+    u"Signed Byte (8-bit)",
+    u"Signed Short (16-bit)",
+    u"Signed Long (32-bit)",
+    u"Signed Long Long (64-bit)",
+    u"Unsigned Byte (8-bit)",
+    u"Unsigned Short (16-bit)",
+    u"Unsigned Long (32-bit)",
+    u"Unsigned Long Long (64-bit)",
+    u"Float (32-bit)",
+    u"Double (64-bit)",
+    u"Long Double (80-bit)",
+    u"Text",
+    u"Address",
+};
