@@ -155,6 +155,7 @@ TEST_F(ValueFormatTest, FloatTextRoundsHalfUpToFifteenDigitsAndPicksItsForm)
         { 100000000000000.5, "100000000000001" }, // an exact tie that round-half-even would keep at ...000
         { 12345678901234.25, "12345678901234.3" }, // exact tie, even 15th digit
         { 13.0 / 1048576.0, "1.23977661132813E-5" }, // exact tie in scientific form
+        { 15742010207837650.0, "1.57420102078377E16" }, // exact tie of an even integer: m / 5 ends in 5
         { 1e20, "1E20" },
         { 1.5e-5, "1.5E-5" },
         { 1e15, "1E15" },
@@ -214,9 +215,11 @@ TEST_F(ValueFormatTest, NoValueRaisesATrapAndTheCallersMaskSurvives)
         for (TByteViewMode mode : { bvmFloat32, bvmFloat64, bvmFloat80 })
             texts += ViewText(b, mode);
     const int after = fegetexcept();
+    const int flags = fetestexcept(FE_ALL_EXCEPT);
     fedisableexcept(FE_ALL_EXCEPT);
     feenableexcept(enabled);
     EXPECT_EQ(after, before);
+    EXPECT_EQ(flags, 0) << "flags raised while formatting must not be left pending under enabled traps";
     EXPECT_NE(texts.find("SNaN"), std::string::npos);
 }
 
