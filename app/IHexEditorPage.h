@@ -69,8 +69,9 @@ public:
     virtual TCaretPosData CaretPosData() const = 0;
     virtual int64_t CaretPosToAddress(const TCaretPosData& AValue) const = 0;
 
-    virtual bool CopyCommandEnabled(TCopyStyle AStyle) const = 0;
-    virtual void CopySelected(TCopyStyle AStyle) = 0;
+    // The object the copy commands act on while this page's view is their target: the view seen
+    // through its command interfaces (IHexViewCopyAction).
+    virtual TObject* CommandTarget() = 0;
 
     virtual int ToDpi(int AValue) const = 0;
     virtual void SetFontHeight(int AValue) = 0;

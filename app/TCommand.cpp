@@ -30,3 +30,6 @@ bool TCommand::Execute()
         return false;
     return TQuillonApplication::Guard([this] { OnExecute(this); });
 }
+
+// Compiled here rather than in the shared moc unit, so this file links on its own.
+#include "moc_TCommand.cpp"

@@ -81,3 +81,6 @@ bool TQuillonApplication::Guard(const std::function<void()>& AProc)
     }
     return false;
 }
+
+// Compiled here rather than in the shared moc unit, so this file links on its own.
+#include "moc_TQuillonApplication.cpp"

@@ -91,3 +91,6 @@ bool TShortcutRouter::eventFilter(QObject* AWatched, QEvent* AEvent)
     }
     return false;
 }
+
+// Compiled here rather than in the shared moc unit, so this file links on its own.
+#include "moc_TShortcutRouter.cpp"

@@ -4,6 +4,7 @@
 #include "app/TCommand.h"
 #include "app/TQuillonApplication.h"
 #include "app/TShortcutRouter.h"
+#include "view/KvHexView.Actions.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDragEnterEvent>
@@ -404,3 +405,6 @@ int TdlgHexEditor::StatusPanelWidth(int AIndex) const
 {
     return FPanels[AIndex]->width();
 }
+
+// Compiled here rather than in the shared moc unit, so this file links on its own.
+#include "moc_uMain.cpp"

@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QTabWidget;
 class TCommand;
+class THexViewCopyAction;
 class TShortcutRouter;
 
 // A tab sheet: owns the page shown on it.
@@ -111,6 +112,8 @@ private:
         const QList<QKeySequence>& AKeys = {});
     void BindCommandRules();
     bool PageActive() const;
+    // The object the copy commands act on: the focused view, else the active tab's view.
+    TObject* CopyTarget() const;
 
     // uMainMenus.cpp: main menu, view context menu, tab strip context menu
     void CreateMenus();
@@ -125,6 +128,7 @@ private:
     QMenu* FTabPopupMenu = nullptr;
     QList<TCommand*> FCommandList;
     std::map<QString, TCommand*> FCommands;
+    std::map<QString, std::unique_ptr<THexViewCopyAction>> FCopyActions;
     std::unique_ptr<TShortcutRouter> FShortcutRouter;
     bool FUpdatingCommands = false;
 };

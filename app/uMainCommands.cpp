@@ -3,6 +3,9 @@
 #include "app/uMain.h"
 
 #include "app/TCommand.h"
+#include "view/KvHexView.Actions.h"
+
+#include <QApplication>
 
 namespace
 {
@@ -18,18 +21,33 @@ constexpr auto Alt = Qt::AltModifier;
 
 struct TCopyCommand {
     const char* Name;
-    const char* Caption;
     TCopyStyle Style;
 };
 
 const TCopyCommand CopyCommands[] = {
-    { "acCopyBytes", "Copy Bytes", TCopyStyle::csBytes },
-    { "acCopyText", "Copy as Text", TCopyStyle::csAsText },
-    { "acCopyAddr", "Copy Address", TCopyStyle::csAddress },
-    { "acCopyPas", "Copy Pas", TCopyStyle::csPascal },
-    { "acCopyCpp", "Copy C++", TCopyStyle::csCpp },
-    { "acCopyAsm", "Copy Asm", TCopyStyle::csAsmOpcodes },
+    { "acCopyBytes", TCopyStyle::csBytes },
+    { "acCopyText", TCopyStyle::csAsText },
+    { "acCopyAddr", TCopyStyle::csAddress },
+    { "acCopyPas", TCopyStyle::csPascal },
+    { "acCopyCpp", TCopyStyle::csCpp },
+    { "acCopyAsm", TCopyStyle::csAsmOpcodes },
 };
+
+// A desktop shortcut value (key code with modifier bits) as a Qt key sequence.
+QKeySequence ToKeySequence(TShortCut AShortCut)
+{
+    if (AShortCut == 0)
+        return {};
+    Qt::KeyboardModifiers mods;
+    if (AShortCut & scCtrl)
+        mods |= Qt::ControlModifier;
+    if (AShortCut & scShift)
+        mods |= Qt::ShiftModifier;
+    if (AShortCut & scAlt)
+        mods |= Qt::AltModifier;
+    // Letters and digits have the same codes in both worlds.
+    return QKeySequence(QKeyCombination(mods, Qt::Key(AShortCut & 0xFF)));
+}
 
 const char* const EncodingCommands[6][2] = {
     { "acEncAnsi", "ANSI - Cyrillic (1251)" },
@@ -155,10 +173,20 @@ void TdlgHexEditor::CreateCommands()
     for (int i = 0; i < 4; ++i)
         AddCommand(AddressWidthCommands[i][0], view, AddressWidthCommands[i][1], i)->setCheckable(true);
     for (const TCopyCommand& c : CopyCommands) {
-        QList<QKeySequence> keys;
-        if (c.Style == TCopyStyle::csAsText)
-            keys = { Keys(Ctrl | Qt::Key_C) };
-        AddCommand(c.Name, QStringLiteral("HexView Actions"), c.Caption, 0, keys);
+        // The copy action class gives each command its caption, hint and shortcut from its style.
+        auto action = std::make_unique<THexViewCopyAction>();
+        action->SetCopyStyle(c.Style);
+        TCommand* command
+            = AddCommand(c.Name, QStringLiteral("HexView Actions"), QString::fromStdU16String(action->Caption()), 0);
+        auto mirror = [command, a = action.get()] {
+            command->setText(QString::fromStdU16String(a->Caption()));
+            command->setToolTip(QString::fromStdU16String(a->Hint()));
+            command->setShortcut(ToKeySequence(a->ShortCut()));
+            command->setEnabled(a->Enabled());
+        };
+        mirror();
+        action->OnChange = [mirror](TObject*) { mirror(); };
+        FCopyActions[c.Name] = std::move(action);
     }
     BindCommandRules();
 }
@@ -284,11 +312,36 @@ void TdlgHexEditor::BindCommandRules()
         });
 
     for (const TCopyCommand& c : CopyCommands) {
-        TCopyStyle style = c.Style;
+        THexViewCopyAction* action = FCopyActions[c.Name].get();
         bind(
-            c.Name, [=, this](TCommand*) { page()->CopySelected(style); },
-            [=, this](TCommand* C) { C->setEnabled(PageActive() && page()->CopyCommandEnabled(style)); });
+            c.Name,
+            [this, action](TCommand*) {
+                TObject* target = CopyTarget();
+                if (target && action->HandlesTarget(target))
+                    action->ExecuteTarget(target);
+            },
+            [this, action](TCommand* C) {
+                TObject* target = CopyTarget();
+                if (target && action->HandlesTarget(target))
+                    action->UpdateTarget(target);
+                else
+                    action->SetEnabled(false); // no view to copy from
+                C->setEnabled(action->Enabled());
+            });
     }
+}
+
+TObject* TdlgHexEditor::CopyTarget() const
+{
+    // The focused view first; failing that, the view of the active tab, which is the one showing.
+    QWidget* focus = QApplication::focusWidget();
+    for (int i = 0; focus && i < PageCount(); ++i) {
+        QWidget* widget = FrameAt(i)->Widget();
+        if (widget == focus || widget->isAncestorOf(focus))
+            return FrameAt(i)->CommandTarget();
+    }
+    IHexEditorPage* page = ActiveFrame();
+    return page ? page->CommandTarget() : nullptr;
 }
 
 void TdlgHexEditor::UpdateRowLayout()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/IHexEditorPage.h"
+#include "view/KvHexView.Actions.h"
 
 #include <QFile>
 #include <QWidget>
@@ -71,8 +72,7 @@ public:
     TCaretPosData CaretPosData() const override { return Caret; }
     int64_t CaretPosToAddress(const TCaretPosData& AValue) const override;
 
-    bool CopyCommandEnabled(TCopyStyle) const override { return SelStartAddr >= 0 && SelEndAddr >= 0; }
-    void CopySelected(TCopyStyle AStyle) override { Copied.push_back(AStyle); }
+    TObject* CommandTarget() override { return &FCopyTarget; }
 
     int ToDpi(int AValue) const override { return AValue; }
     void SetFontHeight(int AValue) override { FontHeight = AValue; }
@@ -109,6 +109,23 @@ public:
     QString FailNextSave;
 
 private:
+    // Copies by recording the style, enabled while a selection exists.
+    class TCopyTarget : public TObject, public IHexViewCopyAction
+    {
+    public:
+        explicit TCopyTarget(FakePage& APage)
+            : FPage(APage)
+        {
+        }
+        bool CopyCommandEnabled(TCopyStyle) override { return FPage.SelStartAddr >= 0 && FPage.SelEndAddr >= 0; }
+        bool CopyCommandHandled(TCopyStyle) override { return true; }
+        void CopySelected(TCopyStyle AStyle) override { FPage.Copied.push_back(AStyle); }
+
+    private:
+        FakePage& FPage;
+    };
+
+    TCopyTarget FCopyTarget { *this };
     QWidget* FWidget;
     std::unique_ptr<QFile> FFile;
     QString FFilePath;
