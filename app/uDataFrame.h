@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TKvHexView;
@@ -66,6 +67,10 @@ public:
     // The file, its windows and the history; tests reach the disk seams through it.
     TDocumentFile& Document() { return FDoc; }
 
+    // Tells the user about a problem found while drawing, such as a file that another program
+    // shrank; runs from the event loop, never inside a paint. Shows a message box by default.
+    std::function<void(const QString&)> OnFileProblem;
+
 signals:
     // The tab that holds the page should show this caption (the document's file name).
     void CaptionChanged(const QString& ACaption);
@@ -84,6 +89,7 @@ private:
     void RefreshView();
     void SetAddressWidth(int64_t AFileSize);
     void SyncBookmark(int AIndex);
+    void CheckShrunkFile();
 
     // The view outlives its host widget, which is deleted first in the destructor.
     std::unique_ptr<TKvHexView> FHexViewOwner;
@@ -92,6 +98,7 @@ private:
     QString FFilePath;
     TDocumentFile FDoc;
     TRowChangeFlags FHighlight;
+    bool FShrinkReported = false;
     // The page's own bookmark table: -1 marks an empty slot, so the row at address 0 can hold
     // a bookmark too. The view's slots mirror it for drawing the marks.
     std::array<int64_t, 10> FBookmarks;
