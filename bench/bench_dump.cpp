@@ -1,5 +1,8 @@
 // quillon-dump against xxd over the same page-cached 256 MiB file in hex bytes, both measured
-// in each iteration of one run; reports each throughput and their ratio.
+// in each iteration of one run; reports each throughput and their ratio. Also the encoder's
+// characters of one row, which the view makes for every visible row it paints.
+#include "view/TCharEncoder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -101,6 +104,24 @@ void BM_DumpHex8VersusXxd(benchmark::State& state)
     state.SetBytesProcessed(FileSize * int64_t(state.iterations()));
 }
 BENCHMARK(BM_DumpHex8VersusXxd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One 64-byte text row of mixed content in an encoding: a single-byte page, UTF-8, a double-byte page.
+void BM_EncodeBuffRow(benchmark::State& state)
+{
+    TCharEncoder encoder(nullptr);
+    encoder.SetCodePage(int32_t(state.range(0)));
+    encoder.SetEncodeType(TCharEncoderType::cetCodePage);
+    std::vector<uint8_t> row(64);
+    uint32_t x = 12345;
+    for (size_t i = 0; i < row.size(); ++i) {
+        x = x * 1103515245u + 12345u;
+        row[i] = i % 3 == 0 ? uint8_t(x >> 24) : uint8_t('a' + i % 26);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encoder.EncodeBuff(row.data(), row.size()));
+    state.SetBytesProcessed(int64_t(row.size()) * int64_t(state.iterations()));
+}
+BENCHMARK(BM_EncodeBuffRow)->Arg(1252)->Arg(65001)->Arg(932);
 
 } // namespace
 

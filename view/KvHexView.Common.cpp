@@ -442,6 +442,61 @@ char16_t* PutIntegerBackward(uint64_t u, TByteViewMode AMode, char16_t* AEnd)
     }
 }
 
+// The filled texts of all 256 byte values in the two 8-bit decimal modes, four cells each.
+struct TByteTexts {
+    std::array<std::array<char16_t, 4>, 256> Signed {};
+    std::array<std::array<char16_t, 4>, 256> Unsigned {};
+};
+
+constexpr std::array<char16_t, 4> FilledDecimal(int32_t v)
+{
+    std::array<char16_t, 4> text { u' ', u' ', u' ', u' ' };
+    const bool negative = v < 0;
+    int32_t m = negative ? -v : v;
+    int32_t i = 4;
+    do {
+        text[size_t(--i)] = char16_t(u'0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    if (negative)
+        text[size_t(--i)] = u'-';
+    return text;
+}
+
+constexpr TByteTexts MakeByteTexts()
+{
+    TByteTexts t;
+    for (int32_t b = 0; b < 256; ++b) {
+        t.Signed[size_t(b)] = FilledDecimal(b < 128 ? b : b - 256);
+        t.Unsigned[size_t(b)] = FilledDecimal(b);
+    }
+    return t;
+}
+
+constexpr TByteTexts ByteTexts = MakeByteTexts();
+
+// A filled value whose text fits its AFill cells. Random data gives texts of random length, so
+// the common shapes are written with a fixed number of steps that leave no branch to mispredict.
+void PutFilledInteger(uint64_t u, TByteViewMode AMode, int32_t AFill, char16_t APad, char16_t* ADest)
+{
+    using enum TByteViewMode;
+    if (IsZeroFilled(AMode)) {
+        for (int32_t i = AFill - 1; i >= 0; --i) {
+            ADest[i] = HexDigits[u & 0xF];
+            u >>= 4;
+        }
+        return;
+    }
+    if ((AMode == bvmInt8 || AMode == bvmUInt8) && AFill >= 4) {
+        const auto& table = AMode == bvmInt8 ? ByteTexts.Signed : ByteTexts.Unsigned;
+        std::fill(ADest, ADest + AFill - 4, APad);
+        std::memcpy(ADest + AFill - 4, table[u & 0xFF].data(), 4 * sizeof(char16_t));
+        return;
+    }
+    char16_t* first = PutIntegerBackward(u, AMode, ADest + AFill);
+    std::fill(ADest, first, APad);
+}
+
 // AValue holds the value's bytes zero-extended to 10.
 int32_t PutFloat(const uint8_t* AValue, TByteViewMode AMode, int32_t AFitTo, char16_t sep, char16_t* out)
 {
@@ -535,8 +590,7 @@ std::u16string BytesToViewText(
             const uint64_t u = LoadLE(ABytes + offset, std::min<size_t>(n, 8));
             if (fill >= maxText) {
                 // The text cannot outgrow its cells: write it in place and fill in front of it.
-                char16_t* first = PutIntegerBackward(u, AMode, dest + fill);
-                std::fill(dest, first, pad);
+                PutFilledInteger(u, AMode, fill, pad, dest);
                 dest += fill;
                 continue;
             }
