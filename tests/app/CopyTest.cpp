@@ -55,7 +55,7 @@ protected:
     {
         MainWindowFixture::SetUp();
         // Rebuild the window over view pages.
-        Window = std::make_unique<TdlgHexEditor>([] { return std::make_unique<ViewPage>(64); });
+        CreateWindow([] { return std::make_unique<ViewPage>(64); });
         Window->show();
         Window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));

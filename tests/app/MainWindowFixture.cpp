@@ -11,7 +11,13 @@ void MainWindowFixture::SetUp()
     FakePage::SaveLog().clear();
     FakePage::LockedFiles().clear();
     TQuillonApplication::ErrorBoxHandler = [this](const QString& AMessage) { Errors << AMessage; };
-    Window = std::make_unique<TdlgHexEditor>([] { return std::make_unique<FakePage>(); });
+    CreateWindow([] { return std::make_unique<FakePage>(); });
+}
+
+void MainWindowFixture::CreateWindow(TdlgHexEditor::TPageFactory AFactory)
+{
+    Window.reset();
+    Window = std::make_unique<TdlgHexEditor>(std::move(AFactory));
     Window->OnOpenDialog = [this] { return DialogFiles; };
     Window->OnSaveDialog = [this] {
         ++SaveDialogCalls;

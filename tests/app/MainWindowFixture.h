@@ -24,6 +24,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Replaces the window by one over the pages AFactory makes, its dialogs answered as above.
+    void CreateWindow(TdlgHexEditor::TPageFactory AFactory);
     // Creates a file of ASize bytes in the temporary folder and returns its path.
     QString MakeFile(const QString& AName, int ASize = 32);
     QString MissingFile() const;
