@@ -198,6 +198,8 @@ TEST_F(ValueFormatTest, FloatTextsUseTheDecimalSeparator)
     EXPECT_EQ(ViewText(BytesOf(1234.5), bvmFloat64, false), "1234,5");
     EXPECT_EQ(ViewText(BytesOf(1.5e-5), bvmFloat64, false), "1,5E-5");
     EXPECT_EQ(ViewText(BytesOf(0.5f), bvmFloat32, false), "0,5");
+    SetDecimalSeparator(0);
+    EXPECT_EQ(DecimalSeparator(), u'.') << "back to the separator of the C locale the tests run in";
     SetDecimalSeparator(u'\u066B');
     EXPECT_EQ(BytesToViewText(BytesOf(0.5).data(), 8, DefaultValueMetric(bvmFloat64), bvmFloat64, false), u"0\u066B5");
 }
