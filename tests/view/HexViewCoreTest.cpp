@@ -205,6 +205,23 @@ TEST_F(TKvHexViewCoreTest, ReadDataAtSelStartReadsTheSelectionFromItsLowerEnd)
     EXPECT_EQ(View.ReadDataAtSelStart(buf, 2), 2);
 }
 
+TEST_F(TKvHexViewCoreTest, RowAndSelectionQueriesAnswerOutsideTheDataToo)
+{
+    Attach();
+    Bind(20, 0x200);
+    EXPECT_EQ(View.RowRawLength(0), 16);
+    EXPECT_EQ(View.RowRawLength(1), 4);
+    EXPECT_EQ(View.RowRawLength(2), 0);
+    EXPECT_EQ(View.RowRawLength(-1), 0);
+    EXPECT_EQ(View.SelectedRawLength(), 0);
+    View.SelectAddressRange(0x212, 0x205);
+    EXPECT_EQ(View.SelectedRawLength(), 14);
+    EXPECT_TRUE(View.IsAddrVisible(0x213));
+    EXPECT_FALSE(View.IsAddrVisible(0x214));
+    EXPECT_EQ(View.ColumnAsString(1, TColumnType::ctOpcode), u"10111213");
+    EXPECT_EQ(View.ColumnAsString(2, TColumnType::ctOpcode), u"");
+}
+
 TEST_F(TKvHexViewCoreTest, BookmarksRepaintOnlyWhenTheyChange)
 {
     Attach();
