@@ -464,10 +464,11 @@ int32_t AnsiCodePageForLocale(std::string_view ALocale)
     return 1252;
 }
 
-int32_t SystemAnsiCodePage()
+namespace
 {
-    if (GAnsiOverride > 0)
-        return GAnsiOverride;
+
+int32_t LocaleAnsiCodePage()
+{
     const char* locale = std::setlocale(LC_CTYPE, nullptr);
     if (!locale || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0) {
         // The program may not have adopted the user's locale; the environment still names it.
@@ -481,6 +482,18 @@ int32_t SystemAnsiCodePage()
         }
     }
     return AnsiCodePageForLocale(locale ? locale : "C");
+}
+
+} // namespace
+
+// Asked for on every paint of the text column: the locale is looked at once, like a desktop's
+// system locale that holds for the whole session.
+int32_t SystemAnsiCodePage()
+{
+    if (GAnsiOverride > 0)
+        return GAnsiOverride;
+    static const int32_t FromLocale = LocaleAnsiCodePage();
+    return FromLocale;
 }
 
 void SetSystemAnsiCodePage(int32_t ACodePage)

@@ -113,6 +113,8 @@ TEST_F(TKvHexViewCoreTest, NestedUpdatesRecalculateOnceAtTheOutermostEnd)
     View.EndUpdate();
     EXPECT_EQ(View.RawData().Count(), 8);
     EXPECT_GT(Host.FullInvalidations, 0);
+    // One recalculation: the content is wider than the window, so one horizontal bar update.
+    EXPECT_EQ(Host.ScrollInfoSets, 1);
     EXPECT_EQ(View.TextMetric()->InitCharCount(TColumnType::ctOpcode), 16);
 }
 

@@ -1,0 +1,40 @@
+// Command line of quillon-dump: what to dump, how to show values and characters.
+#pragma once
+
+#include "view/KvHexView.Common.h"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+// A bad command line; the message is printed as the one line of the error.
+class EUsageError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TDumpOptions {
+    std::string FileName;
+    TByteViewMode Mode = TByteViewMode::bvmHex8;
+    // "ansi", "ascii", "utf16le", "utf16be", "utf7", "utf8", "cp:N" or "name:NAME".
+    std::string Encoding = "ansi";
+    int64_t BytesPerRow = 0; // 0: the editor's row length for the mode
+    int64_t Offset = 0;
+    std::optional<int64_t> Length;
+    int32_t AddressBits = 0; // 0: chosen from the file size as the editor does
+    bool Help = false;
+};
+
+constexpr int64_t MaxBytesPerRow = 1 << 20;
+
+// Raises EUsageError for anything it does not understand.
+TDumpOptions ParseDumpOptions(int argc, const char* const* argv);
+
+// The editor's row length for a mode: 8 for 8-bit integers, 20 for 80-bit floats, 64 for text, else 16.
+int64_t DefaultBytesPerRow(TByteViewMode AMode);
+// The editor's address width for a file size: 8 bits below 256 bytes, 16 below 64 KiB, 32 below 2 GiB, else 64.
+int32_t DefaultAddressBits(int64_t AFileSize);
+
+extern const char* const DumpUsage;
