@@ -1,0 +1,138 @@
+// The main window over real document pages: files on disk, the real hex view, its encoder and
+// history, reached only through the window's commands and keys.
+#include "MainWindowFixture.h"
+
+#include "app/TPageFrameAdapter.h"
+#include "app/uDataFrame.h"
+#include "view/TCustomHexViewHeader.h"
+#include "view/TKvHexView.h"
+
+#include <QFile>
+#include <QTest>
+
+class MainWindowDocumentTest : public MainWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        CreateWindow([] { return std::make_unique<TPageFrameAdapter>(); });
+    }
+
+    TKvHexView& View(int AIndex)
+    {
+        return *static_cast<TPageFrameAdapter*>(Window->FrameAt(AIndex))->Frame().HexView();
+    }
+    TKvHexView& ActiveView() { return View(Window->ActiveIndex()); }
+
+    bool Enabled(const char* AName)
+    {
+        Window->UpdateCommands();
+        return Cmd(AName)->isEnabled();
+    }
+
+    QByteArray Contents(const QString& APath)
+    {
+        QFile file(APath);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+};
+
+TEST_F(MainWindowDocumentTest, StartsEmptyWithTheViewsEncoderInTheStatusBar)
+{
+    EXPECT_EQ(TabCaptions(), QStringList { QStringLiteral("No Data") });
+    EXPECT_EQ(Window->StatusPanelText(1), QStringLiteral("Hex Byte (8-bit)"));
+    EXPECT_EQ(Window->StatusPanelText(2), QString::fromStdU16String(ActiveView().Encoder().DisplayName()));
+    EXPECT_FALSE(Window->StatusPanelText(2).isEmpty());
+    EXPECT_EQ(Window->StatusPanelText(3), QStringLiteral("Sel: none"));
+    EXPECT_EQ(ActiveView().Font().Height(), ActiveView().ToDpi(-18));
+}
+
+TEST_F(MainWindowDocumentTest, OpensFilesInOrderAndReportsAFailureFromTheFileLayer)
+{
+    DialogFiles = { MakeFile(QStringLiteral("one.bin"), 300), MissingFile(), MakeFile(QStringLiteral("three.bin")) };
+    EXPECT_FALSE(Run("acOpen"));
+    EXPECT_EQ(TabCaptions(), QStringList { QStringLiteral("one.bin") });
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].startsWith(QStringLiteral("Cannot open file \"%1\".").arg(MissingFile())))
+        << Errors[0].toStdString();
+    // A 300-byte file shows 16-bit addresses: exactly that width command is checked.
+    Window->UpdateCommands();
+    EXPECT_TRUE(Cmd("acViewMode16")->isChecked());
+    EXPECT_FALSE(Cmd("acViewMode32")->isChecked());
+}
+
+TEST_F(MainWindowDocumentTest, TextModeLaysOutTheRealViewAndBackAgain)
+{
+    Window->OpenDocument(MakeFile(QStringLiteral("t.bin"), 256));
+    ASSERT_TRUE(Run("acBvmText"));
+    using enum TColumnType;
+    EXPECT_EQ(ActiveView().BytesInRow(), 64);
+    EXPECT_EQ(ActiveView().Header().Columns(), (TKvHexViewColumnTypes { ctWorkSpace, ctAddress, ctOpcode }));
+    EXPECT_FALSE(ActiveView().SeparateGroupByColor());
+    EXPECT_EQ(Window->StatusPanelText(1), QStringLiteral("Text"));
+    ASSERT_TRUE(Run("acBvmHex8"));
+    EXPECT_EQ(ActiveView().BytesInRow(), 16);
+    EXPECT_TRUE(ActiveView().Header().Columns().Contains(ctDescription));
+    EXPECT_TRUE(ActiveView().SeparateGroupByColor());
+}
+
+TEST_F(MainWindowDocumentTest, EncodingCommandSwitchesTheEncoderAndTheStatusBar)
+{
+    Window->OpenDocument(MakeFile(QStringLiteral("e.bin")));
+    ASSERT_TRUE(Run("acEncUtf8"));
+    EXPECT_EQ(ActiveView().Encoder().EncodeType(), TCharEncoderType::cetUTF8);
+    EXPECT_EQ(Window->StatusPanelText(2), QString::fromStdU16String(ActiveView().Encoder().DisplayName()));
+    Window->UpdateCommands();
+    EXPECT_TRUE(Cmd("acEncUtf8")->isChecked());
+}
+
+TEST_F(MainWindowDocumentTest, SelectionOnTheViewReachesTheStatusBarAndFillByZeros)
+{
+    Window->OpenDocument(MakeFile(QStringLiteral("s.bin"), 64));
+    ActiveView().SelectAddressRange(0x10, 0x10);
+    EXPECT_EQ(Window->StatusPanelText(3), QStringLiteral("Sel: 10-10 len: 1"));
+    EXPECT_FALSE(Enabled("acFillZeros"));
+    ActiveView().SelectAddressRange(0x10, 0x1F);
+    EXPECT_EQ(Window->StatusPanelText(3), QStringLiteral("Sel: 10-1F len: 16"));
+    EXPECT_TRUE(Enabled("acFillZeros"));
+}
+
+TEST_F(MainWindowDocumentTest, FillSaveAndCloseWithThePrompt)
+{
+    QString path = MakeFile(QStringLiteral("f.bin"), 64);
+    Window->OpenDocument(path);
+    ActiveView().SelectAddressRange(0x04, 0x07);
+    ASSERT_TRUE(Run("acFillZeros"));
+    EXPECT_TRUE(Enabled("acSave"));
+    EXPECT_TRUE(Enabled("acUndo"));
+    ASSERT_TRUE(Run("acSave"));
+    QByteArray expected(64, '\x5A');
+    expected.replace(4, 4, QByteArray(4, '\0'));
+    EXPECT_EQ(Contents(path), expected);
+    EXPECT_FALSE(Enabled("acSave"));
+
+    ActiveView().SelectAddressRange(0x20, 0x21);
+    ASSERT_TRUE(Run("acFillZeros"));
+    Answers = { QMessageBox::No };
+    ASSERT_TRUE(Run("acClose"));
+    ASSERT_EQ(Prompts.size(), 1u);
+    EXPECT_EQ(Prompts[0].FileName, QStringLiteral("f.bin"));
+    EXPECT_EQ(TabCaptions(), QStringList { QStringLiteral("No Data") });
+    EXPECT_EQ(Contents(path), expected); // the unsaved fill is dropped
+}
+
+TEST_F(MainWindowDocumentTest, BookmarkKeysOnTheRealPage)
+{
+    Window->OpenDocument(MakeFile(QStringLiteral("b.bin"), 64));
+    Window->show();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    ActiveView().SetCaretPos(TColumnType::ctOpcode, 2, 0);
+    EXPECT_FALSE(Enabled("acGotoBookmark2"));
+    QTest::keyClick(Window.get(), Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* page = static_cast<TPageFrameAdapter*>(Window->ActiveFrame());
+    EXPECT_TRUE(page->Frame().BookmarkPresent(2));
+    EXPECT_TRUE(Enabled("acGotoBookmark2"));
+}
