@@ -2,6 +2,8 @@
 // read window, the red change marks, and the bookmarks.
 #include "app/uDataFrame.h"
 
+#include "app/TPageSearch.h"
+#include "app/uSelections.h"
 #include "platform/THexViewWidget.h"
 #include "view/TCanvas.h"
 #include "view/TCustomHexViewHeader.h"
@@ -40,6 +42,8 @@ TPageFrame::TPageFrame(QWidget* AOwner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FHexViewWidget);
     InitHexView();
+    FSearch = std::make_unique<TPageSearch>(
+        this, *FHexView, [this]() -> TStream* { return FDoc.Buffer(); }, [this] { return FDoc.HighAddress(); });
     OnFileProblem = [this](const QString& AMessage) { QMessageBox::critical(window(), QString(), AMessage); };
 }
 
@@ -345,6 +349,21 @@ void TPageFrame::GotoBookmark(int Index)
     if (!BookmarkPresent(Index) || !Active())
         return;
     FHexView->FocusOnAddress(FBookmarks[size_t(Index)], TCaretChangeMode::ccmSelectRow);
+}
+
+void TPageFrame::Search(TSearchStyle ASearchStyle)
+{
+    FSearch->Search(ASearchStyle);
+}
+
+bool TPageFrame::SearchNextAvailable() const
+{
+    return FSearch->SearchNextAvailable();
+}
+
+void TPageFrame::LoadSelection(QStringList& Value) const
+{
+    ::LoadSelection(FHexView->Selections(), Value);
 }
 
 // The view's slots treat 0 as empty. A bookmark on the row at address 0 is mirrored there as

@@ -2,11 +2,13 @@
 // shows it, the edit history with its change marks, and the bookmarks.
 #pragma once
 
+#include "app/TDataSearch.h"
 #include "app/TDocumentFile.h"
 #include "app/TEditHistory.h"
 #include "view/KvHexView.Common.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -16,6 +18,7 @@
 
 class TKvHexView;
 class THexViewWidget;
+class TPageSearch;
 
 class TPageFrame : public QWidget
 {
@@ -61,6 +64,14 @@ public:
     void ToggleBookmark(int Value);
     void GotoBookmark(int Index);
 
+    // Search: one command per call; the state lives on across Close and OpenFile.
+    void Search(TSearchStyle ASearchStyle);
+    bool SearchNextAvailable() const;
+    // Replaces the lines of Value with the start addresses of the kept matches.
+    void LoadSelection(QStringList& Value) const;
+    // The search with its dialog, message and progress seams.
+    TPageSearch& PageSearch() { return *FSearch; }
+
     TKvHexView* HexView() const { return FHexView; }
     THexViewWidget* HexViewWidget() const { return FHexViewWidget; }
     const TEditHistory& History() const { return FDoc.History(); }
@@ -103,4 +114,6 @@ private:
     // The page's own bookmark table: -1 marks an empty slot, so the row at address 0 can hold
     // a bookmark too. The view's slots mirror it for drawing the marks.
     std::array<int64_t, 10> FBookmarks;
+    // Declared after the view it marks, so that it goes first.
+    std::unique_ptr<TPageSearch> FSearch;
 };
