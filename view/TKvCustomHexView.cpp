@@ -411,6 +411,31 @@ TAbstractPrimaryRowPainter* TKvCustomHexView::GetRowPainter(int64_t ARowIndex, b
     return painter;
 }
 
+int64_t TKvCustomHexView::RowRawLength(int64_t ARowIndex)
+{
+    if (ARowIndex < 0 || ARowIndex >= FRawData->Count())
+        return 0;
+    return FRawData->GetDataAtRowIndex(ARowIndex).RawLength();
+}
+
+int64_t TKvCustomHexView::SelectedRawLength() const
+{
+    if (FSelStartAddr < 0 || FSelEndAddr < 0)
+        return 0;
+    return (FSelEndAddr > FSelStartAddr ? FSelEndAddr - FSelStartAddr : FSelStartAddr - FSelEndAddr) + 1;
+}
+
+bool TKvCustomHexView::IsAddrVisible(int64_t AAddrVA)
+{
+    return IsRowVisible(AddressToRowIndex(AAddrVA));
+}
+
+std::u16string TKvCustomHexView::ColumnAsString(int64_t ARowIndex, TColumnType AColumn)
+{
+    TAbstractPrimaryRowPainter* painter = GetRowPainter(ARowIndex);
+    return painter ? painter->ColumnAsString(AColumn) : std::u16string();
+}
+
 // ---- Bookmarks -------------------------------------------------------------------------------------------
 
 int64_t TKvCustomHexView::GetBookMark(TBookMark AIndex) const

@@ -77,6 +77,12 @@ public:
     int64_t CaretPosToAddress(const TCaretPosData& Value);
     int64_t SelectedRowIndex();
     TAbstractPrimaryRowPainter* GetRowPainter(int64_t ARowIndex, bool ANoPositioning = false);
+    // Bytes of one row (0 outside the data) and of the selection (0 without one).
+    int64_t RowRawLength(int64_t ARowIndex);
+    int64_t SelectedRawLength() const;
+    bool IsAddrVisible(int64_t AAddrVA);
+    // The text one column shows for a row, empty for a row outside the data.
+    std::u16string ColumnAsString(int64_t ARowIndex, TColumnType AColumn);
 
     // ---- Bookmarks ----------------------------------------------------------------------------------
     int64_t GetBookMark(TBookMark AIndex) const;

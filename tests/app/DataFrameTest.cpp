@@ -10,6 +10,8 @@
 #include "view/TKvHexView.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -216,9 +218,30 @@ TEST_F(DataFrameTest, ChangedByteIsDrawnRedWithARedBarOnItsRow)
     EXPECT_NE(std::find(texts.begin(), texts.end(), u"A1"), texts.end());
     ASSERT_EQ(RedBars(*canvas).size(), 1u);
     const TRect bar = RedBars(*canvas)[0];
+    // Near the right edge of the work-space column, the first column: the view hands the
+    // column's text rectangle, one text margin narrower than the column.
+    EXPECT_EQ(bar.Left, View().Header().GetColWidth(TColumnType::ctWorkSpace) - View().ToDpi(6));
     EXPECT_EQ(bar.Width(), View().ToDpi(4));
     EXPECT_EQ(bar.Top, View().GetRowTop(1) + View().ScrollOffset().Y);
     EXPECT_EQ(bar.Height(), View().RowHeight());
+}
+
+// The real widget, rendered: pure red pixels appear in the work-space column only with a change.
+TEST_F(DataFrameTest, RenderedPageShowsTheRedBarOnlyForAChangedRow)
+{
+    Open(Path);
+    auto redPixels = [this] {
+        QImage image = Page.grab().toImage();
+        int count = 0;
+        const int right = View().Header().GetColWidth(TColumnType::ctWorkSpace);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < right && x < image.width(); ++x)
+                count += image.pixel(x, y) == qRgb(255, 0, 0);
+        return count;
+    };
+    EXPECT_EQ(redPixels(), 0);
+    Type(TColumnType::ctOpcode, 2, 0, u"F");
+    EXPECT_EQ(redPixels(), View().ToDpi(4) * View().RowHeight());
 }
 
 TEST_F(DataFrameTest, SixteenBitModeColoursTheWholeValueAndItsTwoCharactersRed)

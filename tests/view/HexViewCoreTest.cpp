@@ -113,6 +113,8 @@ TEST_F(TKvHexViewCoreTest, NestedUpdatesRecalculateOnceAtTheOutermostEnd)
     View.EndUpdate();
     EXPECT_EQ(View.RawData().Count(), 8);
     EXPECT_GT(Host.FullInvalidations, 0);
+    // One recalculation: the content is wider than the window, so one horizontal bar update.
+    EXPECT_EQ(Host.ScrollInfoSets, 1);
     EXPECT_EQ(View.TextMetric()->InitCharCount(TColumnType::ctOpcode), 16);
 }
 
@@ -201,6 +203,23 @@ TEST_F(TKvHexViewCoreTest, ReadDataAtSelStartReadsTheSelectionFromItsLowerEnd)
     EXPECT_EQ(buf[0], 0x10);
     EXPECT_EQ(buf[2], 0x12);
     EXPECT_EQ(View.ReadDataAtSelStart(buf, 2), 2);
+}
+
+TEST_F(TKvHexViewCoreTest, RowAndSelectionQueriesAnswerOutsideTheDataToo)
+{
+    Attach();
+    Bind(20, 0x200);
+    EXPECT_EQ(View.RowRawLength(0), 16);
+    EXPECT_EQ(View.RowRawLength(1), 4);
+    EXPECT_EQ(View.RowRawLength(2), 0);
+    EXPECT_EQ(View.RowRawLength(-1), 0);
+    EXPECT_EQ(View.SelectedRawLength(), 0);
+    View.SelectAddressRange(0x212, 0x205);
+    EXPECT_EQ(View.SelectedRawLength(), 14);
+    EXPECT_TRUE(View.IsAddrVisible(0x213));
+    EXPECT_FALSE(View.IsAddrVisible(0x214));
+    EXPECT_EQ(View.ColumnAsString(1, TColumnType::ctOpcode), u"10111213");
+    EXPECT_EQ(View.ColumnAsString(2, TColumnType::ctOpcode), u"");
 }
 
 TEST_F(TKvHexViewCoreTest, BookmarksRepaintOnlyWhenTheyChange)

@@ -218,6 +218,27 @@ TEST_F(THexViewPaintTest, TextOverADarkBlendTakesTheLightContrastColourUpToTheCo
         CellLeft(TColumnType::ctOpcode) + View.TextMetric()->CharLength(TColumnType::ctOpcode, 0, 7));
 }
 
+TEST_F(THexViewPaintTest, TokenHandlerThatDrawsTakesOverTheTokenStyling)
+{
+    Attach();
+    Bind(64);
+    View.SetSeparateGroupByColor(false);
+    View.ColorMap().SetTextColor(RGB(20, 20, 20));
+    View.Selections().Add(1, 0x10, 0x13, RGB(30, 30, 60));
+    int changes = 0;
+    View.SetOnDrawToken([&](TObject*, TCanvas& canvas, const TDrawParam& p, const TRect& r, const char16_t*, int32_t&) {
+        if (p.RowIndex == 1 && p.Column == TColumnType::ctOpcode && p.CharIndex == 0)
+            canvas.FillRect(TRect { r.Left, r.Top, r.Left + 2, r.Bottom });
+    });
+    auto canvas = Host.CreatePaintCanvas();
+    canvas->OnChange = [&] { ++changes; };
+    View.Paint(*canvas);
+    const TCanvasRecord* whole = FindTextAt(*canvas, u"101112131415161718191A1B1C1D1E1F");
+    ASSERT_NE(whole, nullptr) << "the token is not split at the colour change";
+    EXPECT_EQ(whole->Font.Color, RGB(20, 20, 20));
+    EXPECT_EQ(changes, int(canvas->Records.size())) << "the canvas's own handler still hears every drawing";
+}
+
 TEST_F(THexViewPaintTest, LightBlendUnderDarkTextKeepsTheTextWhole)
 {
     Attach();
