@@ -3,6 +3,7 @@
 #include "app/TPageFrameAdapter.h"
 #include "app/TQuillonApplication.h"
 #include "app/uMain.h"
+#include "app/uSelectionsLink.h"
 #include "platform/TSystemColorsQt.h"
 #include "view/TSystemColors.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     SetSystemColorResolver(&QtSystemColorByIndex);
 
     TdlgHexEditor window([] { return std::make_unique<TPageFrameAdapter>(); });
+    AttachSelectionsWindow(window);
     window.show();
     const QStringList files = QApplication::arguments().mid(1);
     TQuillonApplication::Guard([&] { window.OpenDocuments(files); });
