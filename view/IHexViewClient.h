@@ -14,7 +14,8 @@ enum TVirtualKey : uint16_t {
     VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12,
     VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24,
     VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
-    VK_0 = 0x30, VK_9 = 0x39, VK_A = 0x41, VK_Z = 0x5A, VK_F1 = 0x70, VK_F12 = 0x7B
+    VK_0 = 0x30, VK_9 = 0x39, VK_A = 0x41, VK_Z = 0x5A, VK_NUMPAD0 = 0x60, VK_NUMPAD9 = 0x69, VK_F1 = 0x70,
+    VK_F12 = 0x7B
 };
 
 // Scroll bar requests, as the bar reports them.
@@ -42,10 +43,12 @@ public:
     virtual void MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) = 0;
     virtual void MouseMove(TShiftState AShift, int32_t X, int32_t Y) = 0;
     virtual void MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) = 0;
+    // Delivered before the MouseDown (with ssDouble) of the second press of a left double click.
     virtual void DblClick() = 0;
+    // Only for a press of the extra button alone: no other button held, no Shift or Ctrl.
     virtual void ExtraMouseButton(TExtraMouseButton AButton) = 0;
-    // AWheelDelta in 1/120 notches (120 = one notch, positive = away from the user).
-    // Returns true when the view used the event.
+    // AWheelDelta in 1/120 notches (120 = one notch, positive = away from the user); AMousePos
+    // is already in client coordinates. Returns true when the view used the event.
     virtual bool MouseWheel(TShiftState AShift, int32_t AWheelDelta, TPoint AMousePos) = 0;
 
     // AKey may be set to 0 by the view to mark the key as used.
