@@ -169,6 +169,45 @@ protected:
     std::unique_ptr<TBufferedStream> Shown;
 };
 
+// Every way a save can stop half-way: after no write, after one of two, or after both writes
+// with the flush failing. The history stays where it was, the screen keeps showing the edits,
+// and once they are undone the screen and the next save go back to the bytes the file held:
+// the bytes that did reach the disk before the failure must not pass for stored ones.
+TEST_F(DocumentFaultTest, SaveThatFailsPartWayLeavesHistoryScreenAndNextSaveRight)
+{
+    struct Case {
+        const char* Name;
+        int WritesUntilFailure;
+        bool FailFlush;
+    };
+    for (const Case& c :
+        { Case { "first write", 0, false }, Case { "second write", 1, false }, Case { "flush", -1, true } }) {
+        SCOPED_TRACE(c.Name);
+        const TBytes stored = PatternBytes(64);
+        const std::string path = Dir.Write(std::string("doc-") + c.Name, stored);
+        Open(path, true);
+        Edit(10, { 0xA1 });
+        Edit(20, { 0xB2, 0xB3 });
+        const TBytes edited = WithBytes(WithBytes(stored, 10, { 0xA1 }), 20, { 0xB2, 0xB3 });
+        Disk.WritesUntilFailure = c.WritesUntilFailure;
+        Disk.FailFlush = c.FailFlush;
+
+        EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(); }), "Stream write error");
+        EXPECT_EQ(Doc.History().TopIndex(), 2);
+        EXPECT_EQ(Doc.History().SavedIndex(), 0);
+        EXPECT_TRUE(Doc.Modified());
+        EXPECT_EQ(ShownBytes(), edited);
+
+        Disk = {};
+        Undo();
+        Undo();
+        EXPECT_EQ(ShownBytes(), stored);
+        Doc.Save();
+        EXPECT_EQ(ScratchDir::ReadAll(path), stored);
+        EXPECT_FALSE(Doc.Modified());
+    }
+}
+
 // The disk comes back: the same edits saved again reach the file whole.
 TEST_F(DocumentFaultTest, SaveAfterAFailedOneWritesEveryEdit)
 {
