@@ -1,7 +1,9 @@
 // Opening, saving and closing the file of a document page.
 #include "app/TDocumentFile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -25,6 +27,57 @@ void CopyStoredBytes(TStream& ASource, TStream& ATarget)
 
 } // namespace
 
+void TOpenedExtent::Reset(TFileStream* AFile)
+{
+    FFile = AFile;
+    FSize = AFile ? AFile->Size() : 0;
+    FPos = 0;
+    FShortRead = false;
+}
+
+int32_t TOpenedExtent::Read(void* ABuffer, int32_t ACount)
+{
+    if (!FFile || ACount <= 0 || FPos < 0 || FPos >= FSize)
+        return 0;
+    const int32_t n = int32_t(std::min<int64_t>(ACount, FSize - FPos));
+    auto* p = static_cast<uint8_t*>(ABuffer);
+    FFile->SetPosition(FPos);
+    int32_t done = 0;
+    while (done < n) {
+        int32_t got = FFile->Read(p + done, n - done);
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    if (done < n) {
+        std::memset(p + done, 0, size_t(n - done));
+        FShortRead = true;
+    }
+    FPos += n;
+    return n;
+}
+
+int32_t TOpenedExtent::Write(const void*, int32_t)
+{
+    throw EStreamError("Stream is read-only");
+}
+
+int64_t TOpenedExtent::Seek(int64_t AOffset, TSeekOrigin AOrigin)
+{
+    switch (AOrigin) {
+    case TSeekOrigin::soBeginning:
+        FPos = AOffset;
+        break;
+    case TSeekOrigin::soCurrent:
+        FPos += AOffset;
+        break;
+    case TSeekOrigin::soEnd:
+        FPos = FSize + AOffset;
+        break;
+    }
+    return FPos;
+}
+
 TDocumentFile::TDocumentFile()
     : StreamFactory([](const std::string& AName, TFileOpenMode AMode, const TFileStream* AOwn) {
         return std::make_unique<TFileStream>(AName, AMode, AOwn);
@@ -45,8 +98,9 @@ std::unique_ptr<TBufferedStream> TDocumentFile::Attach(
     FHighAddress = AStream->Size();
     FFilePath = AFileName;
     FStream = std::move(AStream);
-    FOrigBuffer = std::make_unique<TBufferedStream>(FStream.get());
-    auto buffer = std::make_unique<TBufferedStream>(FStream.get());
+    FExtent.Reset(FStream.get());
+    FOrigBuffer = std::make_unique<TBufferedStream>(&FExtent);
+    auto buffer = std::make_unique<TBufferedStream>(&FExtent);
     buffer->SetOnUpdate([this](int64_t a, int32_t n, uint8_t* p) { FHistory.BufferUpdate(a, n, p); });
     FBuffer = buffer.get();
     return buffer;
@@ -57,6 +111,7 @@ void TDocumentFile::Close()
     FBuffer = nullptr;
     FOrigBuffer.reset();
     FStream.reset();
+    FExtent.Reset(nullptr);
     FHistory.Clear();
 }
 
@@ -134,7 +189,8 @@ void TDocumentFile::SaveAs(const std::string& AFileName)
     }
     FStream = std::move(target);
     FHighAddress = FStream->Size();
-    FBuffer->SetStream(FStream.get());
-    FOrigBuffer->SetStream(FStream.get());
+    FExtent.Reset(FStream.get());
+    FBuffer->Invalidate();
+    FOrigBuffer->Invalidate();
     FFilePath = AFileName;
 }

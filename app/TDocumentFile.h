@@ -10,6 +10,25 @@
 #include <memory>
 #include <string>
 
+// The file as the windows read it: always the size it had when it was opened. Bytes another
+// program cut off read as zeros and are noted, so the view never reads past a shrunk end.
+class TOpenedExtent : public TStream
+{
+public:
+    void Reset(TFileStream* AFile);
+    int32_t Read(void* ABuffer, int32_t ACount) override;
+    int32_t Write(const void* ABuffer, int32_t ACount) override;
+    int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
+    int64_t GetSize() override { return FSize; }
+    bool ShortRead() const { return FShortRead; }
+
+private:
+    TFileStream* FFile = nullptr;
+    int64_t FSize = 0;
+    int64_t FPos = 0;
+    bool FShortRead = false;
+};
+
 class TDocumentFile
 {
 public:
@@ -41,6 +60,8 @@ public:
     // Size of the file when it was opened: the end of every address.
     int64_t HighAddress() const { return FHighAddress; }
     bool Modified() const { return Active() && FHistory.Modified(); }
+    // A window found the file shorter on disk than when it was opened.
+    bool ShrankOnDisk() const { return Active() && FExtent.ShortRead(); }
 
     TEditHistory& History() { return FHistory; }
     const TEditHistory& History() const { return FHistory; }
@@ -59,6 +80,7 @@ private:
 
     std::string FFilePath;
     std::unique_ptr<TFileStream> FStream;
+    TOpenedExtent FExtent;
     std::unique_ptr<TBufferedStream> FOrigBuffer;
     TBufferedStream* FBuffer = nullptr;
     TEditHistory FHistory;

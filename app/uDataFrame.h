@@ -2,19 +2,23 @@
 // shows it, the edit history with its change marks, and the bookmarks.
 #pragma once
 
+#include "app/TDataSearch.h"
 #include "app/TDocumentFile.h"
 #include "app/TEditHistory.h"
 #include "view/KvHexView.Common.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TKvHexView;
 class THexViewWidget;
+class TPageSearch;
 
 class TPageFrame : public QWidget
 {
@@ -60,11 +64,23 @@ public:
     void ToggleBookmark(int Value);
     void GotoBookmark(int Index);
 
+    // Search: one command per call; the state lives on across Close and OpenFile.
+    void Search(TSearchStyle ASearchStyle);
+    bool SearchNextAvailable() const;
+    // Replaces the lines of Value with the start addresses of the kept matches.
+    void LoadSelection(QStringList& Value) const;
+    // The search with its dialog, message and progress seams.
+    TPageSearch& PageSearch() { return *FSearch; }
+
     TKvHexView* HexView() const { return FHexView; }
     THexViewWidget* HexViewWidget() const { return FHexViewWidget; }
     const TEditHistory& History() const { return FDoc.History(); }
     // The file, its windows and the history; tests reach the disk seams through it.
     TDocumentFile& Document() { return FDoc; }
+
+    // Tells the user about a problem found while drawing, such as a file that another program
+    // shrank; runs from the event loop, never inside a paint. Shows a message box by default.
+    std::function<void(const QString&)> OnFileProblem;
 
 signals:
     // The tab that holds the page should show this caption (the document's file name).
@@ -84,6 +100,8 @@ private:
     void RefreshView();
     void SetAddressWidth(int64_t AFileSize);
     void SyncBookmark(int AIndex);
+    void CheckShrunkFile();
+    void AfterSave(const QString& AFilePath);
 
     // The view outlives its host widget, which is deleted first in the destructor.
     std::unique_ptr<TKvHexView> FHexViewOwner;
@@ -92,7 +110,10 @@ private:
     QString FFilePath;
     TDocumentFile FDoc;
     TRowChangeFlags FHighlight;
+    bool FShrinkReported = false;
     // The page's own bookmark table: -1 marks an empty slot, so the row at address 0 can hold
     // a bookmark too. The view's slots mirror it for drawing the marks.
     std::array<int64_t, 10> FBookmarks;
+    // Declared after the view it marks, so that it goes first.
+    std::unique_ptr<TPageSearch> FSearch;
 };

@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QToolTip>
@@ -212,9 +213,10 @@ void THexViewWidget::SetScrollInfo(TScrollBarKind ABar, const TScrollInfo& AInfo
 
 TScrollInfo THexViewWidget::GetScrollInfo(TScrollBarKind ABar) const
 {
+    // The thumb's live position: where the user drags it, or where a bar action (a click on
+    // the track, the wheel over the bar) has just put it while the view is asked.
     TScrollInfo info = FBarInfo[Index(ABar)];
-    QScrollBar* bar = Bar(ABar);
-    info.TrackPos = bar->isSliderDown() ? bar->sliderPosition() : info.Pos;
+    info.TrackPos = Bar(ABar)->sliderPosition();
     return info;
 }
 
@@ -376,8 +378,10 @@ uint16_t THexViewWidget::VirtualKey(const QKeyEvent& AEvent)
 
 bool THexViewWidget::event(QEvent* AEvent)
 {
-    if (AEvent->type() == QEvent::ScreenChangeInternal)
+    if (AEvent->type() == QEvent::ScreenChangeInternal) {
+        WatchScreen();
         CheckScale();
+    }
     return QAbstractScrollArea::event(AEvent);
 }
 
@@ -403,7 +407,15 @@ bool THexViewWidget::viewportEvent(QEvent* AEvent)
 void THexViewWidget::showEvent(QShowEvent* AEvent)
 {
     QAbstractScrollArea::showEvent(AEvent);
+    WatchScreen();
     CheckScale();
+}
+
+void THexViewWidget::WatchScreen()
+{
+    disconnect(FScreenDpi);
+    if (QScreen* s = screen())
+        FScreenDpi = connect(s, &QScreen::logicalDotsPerInchChanged, this, [this] { CheckScale(); });
 }
 
 void THexViewWidget::CheckScale()

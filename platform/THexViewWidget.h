@@ -79,6 +79,8 @@ private:
     void UpdateHint(const QPoint& APos);
     void ShowHintAt(const QPoint& APos);
     void CheckScale();
+    // Follows the resolution of the screen the window is on, which can change while it stays.
+    void WatchScreen();
     static size_t Index(TScrollBarKind ABar) { return ABar == TScrollBarKind::sbHorizontal ? 0 : 1; }
 
     IHexViewClient* FClient = nullptr;
@@ -88,5 +90,6 @@ private:
     QTimer FHintTimer;
     QRect FHintRect;
     int32_t FPpi = 96;
+    QMetaObject::Connection FScreenDpi;
     bool FFocused = false;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cfenv>
 #include <cfloat>
 #include <charconv>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 namespace
 {
@@ -24,18 +26,34 @@ constexpr uint64_t Pow10[] = { 1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull
     1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull,
     1000000000000000ull, 10000000000000000ull };
 
-// Texts of floating-point values never raise: every exception is held for the duration of a
-// call and the caller's environment (its trap mask and flags) is restored afterwards.
+// Texts of floating-point values never raise: while a call runs every trap is masked, and the
+// caller's trap mask and exception flags come back afterwards. Saving and loading the whole
+// environment costs more than formatting a value, so that is done only when some trap is
+// enabled; with all traps masked (the normal state) there is nothing to protect.
 class TFloatTrapGuard
 {
 public:
-    TFloatTrapGuard() { feholdexcept(&FEnv); }
-    ~TFloatTrapGuard() { fesetenv(&FEnv); }
+    TFloatTrapGuard()
+        : FEnabled(fegetexcept())
+    {
+        if (FEnabled != 0) {
+            fegetexceptflag(&FFlags, FE_ALL_EXCEPT);
+            fedisableexcept(FE_ALL_EXCEPT);
+        }
+    }
+    ~TFloatTrapGuard()
+    {
+        if (FEnabled != 0) {
+            fesetexceptflag(&FFlags, FE_ALL_EXCEPT);
+            feenableexcept(FEnabled);
+        }
+    }
     TFloatTrapGuard(const TFloatTrapGuard&) = delete;
     TFloatTrapGuard& operator=(const TFloatTrapGuard&) = delete;
 
 private:
-    fenv_t FEnv;
+    int FEnabled;
+    fexcept_t FFlags {};
 };
 
 std::atomic<char16_t> GDecimalSeparator { 0 };
@@ -85,19 +103,6 @@ int32_t PutSigned(int64_t v, char16_t* out)
     return 1 + PutUnsigned(0 - uint64_t(v), out + 1);
 }
 
-int32_t PutHex(uint64_t v, char16_t* out)
-{
-    char16_t tmp[16];
-    int32_t n = 0;
-    do {
-        tmp[n++] = HexDigits[v & 0xF];
-        v >>= 4;
-    } while (v != 0);
-    for (int32_t i = 0; i < n; ++i)
-        out[i] = tmp[n - 1 - i];
-    return n;
-}
-
 // ---- Float text ----------------------------------------------------------------------------
 
 // A positive value rounded to at most 17 significant digits: 0.Digits x 10^Exponent, no trailing zeros.
@@ -124,8 +129,9 @@ void SetDigits(uint64_t v, int32_t exponent, TDecimal& d)
 }
 
 // Rounding to P digits is half-up on the exact binary value, while the conversion routines
-// round exact ties to even. A double is a tie only when it is m x 2^e (m odd) with e = -p and
-// m x 5^p an integer of P + 1 digits ending in 5, so that case is caught here with integers.
+// round exact ties to even. With the value written m x 2^e (m odd), it is a tie exactly when
+// V = value x 10^p is an integer of P + 1 digits ending in 5 for some p; V odd forces p = -e,
+// so V is m x 5^-e (e <= 0) or m / 5^e (e > 0, when that divides), checked here with integers.
 bool RoundTieUp(double a, int32_t P, TDecimal& d)
 {
     uint64_t bits;
@@ -140,23 +146,30 @@ bool RoundTieUp(double a, int32_t P, TDecimal& d)
     const int32_t tz = __builtin_ctzll(m);
     m >>= tz;
     e += tz;
-    if (e > 0 || e < -22)
+    // Past |e| = 22 no V fits: 5^23 exceeds both 10^16 and every m (m < 2^53).
+    if (e < -22 || e > 22)
         return false;
-    const int32_t p = -e;
     uint64_t pow5 = 1;
-    for (int32_t i = 0; i < p; ++i)
+    for (int32_t i = 0; i < std::abs(e); ++i)
         pow5 *= 5;
-    if (m > (Pow10[P + 1] - 1) / pow5)
+    uint64_t v;
+    if (e > 0) {
+        if (m % pow5 != 0)
+            return false;
+        v = m / pow5;
+    } else {
+        if (m > (Pow10[P + 1] - 1) / pow5)
+            return false;
+        v = m * pow5;
+    }
+    if (v < Pow10[P] || v >= Pow10[P + 1] || v % 10 != 5)
         return false;
-    const uint64_t v = m * pow5;
-    if (v < Pow10[P] || v % 10 != 5)
-        return false;
-    // v = the exact value x 10^p, with P + 1 digits: its rounded first P digits are v / 10 + 1.
+    // value = V x 10^e with V of P + 1 digits: its first P digits rounded up are V / 10 + 1.
     const uint64_t r = v / 10 + 1;
     if (r == Pow10[P])
-        SetDigits(1, P + 2 - p, d);
+        SetDigits(1, P + 2 + e, d);
     else
-        SetDigits(r, P + 1 - p, d);
+        SetDigits(r, P + 1 + e, d);
     return true;
 }
 
@@ -356,37 +369,147 @@ int32_t MaxTextLength(TByteViewMode AMode, int32_t AByteCount)
     }
 }
 
-// The text of one value whose bytes are zero-extended in AValue (10 bytes); returns its length.
-int32_t PutValue(const uint8_t* AValue, TByteViewMode AMode, int32_t AFitTo, char16_t sep, char16_t* out)
+// Up to 8 bytes read little-endian and zero-extended at the high end.
+uint64_t LoadLE(const uint8_t* p, size_t n)
+{
+    static_assert(std::endian::native == std::endian::little, "values are read in the host's byte order");
+    switch (n) {
+    case 1:
+        return p[0];
+    case 2: {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    case 4: {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    case 8: {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    }
+    default: {
+        uint64_t v = 0;
+        std::memcpy(&v, p, n);
+        return v;
+    }
+    }
+}
+
+// Integer texts are written backwards from AEnd, so a filled value goes straight into its cells.
+char16_t* PutDecimalBackward(uint64_t v, bool negative, char16_t* AEnd)
+{
+    do {
+        *--AEnd = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (negative)
+        *--AEnd = u'-';
+    return AEnd;
+}
+
+char16_t* PutSignedBackward(int64_t v, char16_t* AEnd)
+{
+    return PutDecimalBackward(v < 0 ? 0 - uint64_t(v) : uint64_t(v), v < 0, AEnd);
+}
+
+char16_t* PutIntegerBackward(uint64_t u, TByteViewMode AMode, char16_t* AEnd)
 {
     using enum TByteViewMode;
-    uint64_t u;
-    std::memcpy(&u, AValue, sizeof u);
     switch (AMode) {
     case bvmInt8:
-        return PutSigned(int8_t(uint8_t(u)), out);
+        return PutSignedBackward(int8_t(uint8_t(u)), AEnd);
     case bvmInt16:
-        return PutSigned(int16_t(uint16_t(u)), out);
+        return PutSignedBackward(int16_t(uint16_t(u)), AEnd);
     case bvmInt32:
-        return PutSigned(int32_t(uint32_t(u)), out);
+        return PutSignedBackward(int32_t(uint32_t(u)), AEnd);
     case bvmInt64:
-        return PutSigned(int64_t(u), out);
+        return PutSignedBackward(int64_t(u), AEnd);
     case bvmUInt8:
     case bvmUInt16:
     case bvmUInt32:
     case bvmUInt64:
-        return PutUnsigned(u, out);
-    case bvmFloat32:
+        return PutDecimalBackward(u, false, AEnd);
+    default:
+        do {
+            *--AEnd = HexDigits[u & 0xF];
+            u >>= 4;
+        } while (u != 0);
+        return AEnd;
+    }
+}
+
+// The filled texts of all 256 byte values in the two 8-bit decimal modes, four cells each.
+struct TByteTexts {
+    std::array<std::array<char16_t, 4>, 256> Signed {};
+    std::array<std::array<char16_t, 4>, 256> Unsigned {};
+};
+
+constexpr std::array<char16_t, 4> FilledDecimal(int32_t v)
+{
+    std::array<char16_t, 4> text { u' ', u' ', u' ', u' ' };
+    const bool negative = v < 0;
+    int32_t m = negative ? -v : v;
+    int32_t i = 4;
+    do {
+        text[size_t(--i)] = char16_t(u'0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    if (negative)
+        text[size_t(--i)] = u'-';
+    return text;
+}
+
+constexpr TByteTexts MakeByteTexts()
+{
+    TByteTexts t;
+    for (int32_t b = 0; b < 256; ++b) {
+        t.Signed[size_t(b)] = FilledDecimal(b < 128 ? b : b - 256);
+        t.Unsigned[size_t(b)] = FilledDecimal(b);
+    }
+    return t;
+}
+
+constexpr TByteTexts ByteTexts = MakeByteTexts();
+
+// A filled value whose text fits its AFill cells. Random data gives texts of random length, so
+// the common shapes are written with a fixed number of steps that leave no branch to mispredict.
+void PutFilledInteger(uint64_t u, TByteViewMode AMode, int32_t AFill, char16_t APad, char16_t* ADest)
+{
+    using enum TByteViewMode;
+    if (IsZeroFilled(AMode)) {
+        for (int32_t i = AFill - 1; i >= 0; --i) {
+            ADest[i] = HexDigits[u & 0xF];
+            u >>= 4;
+        }
+        return;
+    }
+    if ((AMode == bvmInt8 || AMode == bvmUInt8) && AFill >= 4) {
+        const auto& table = AMode == bvmInt8 ? ByteTexts.Signed : ByteTexts.Unsigned;
+        std::fill(ADest, ADest + AFill - 4, APad);
+        std::memcpy(ADest + AFill - 4, table[u & 0xFF].data(), 4 * sizeof(char16_t));
+        return;
+    }
+    char16_t* first = PutIntegerBackward(u, AMode, ADest + AFill);
+    std::fill(ADest, first, APad);
+}
+
+// AValue holds the value's bytes zero-extended to 10.
+int32_t PutFloat(const uint8_t* AValue, TByteViewMode AMode, int32_t AFitTo, char16_t sep, char16_t* out)
+{
+    switch (AMode) {
+    case TByteViewMode::bvmFloat32:
         return PutSingle(AValue, AFitTo, sep, out);
-    case bvmFloat64: {
+    case TByteViewMode::bvmFloat64: {
         double d;
         std::memcpy(&d, AValue, sizeof d);
         return PutDouble(d, AFitTo, sep, out);
     }
-    case bvmFloat80:
-        return PutExtended(AValue, AFitTo, sep, out);
     default:
-        return PutHex(u, out);
+        return PutExtended(AValue, AFitTo, sep, out);
     }
 }
 
@@ -437,31 +560,46 @@ std::u16string BytesToViewText(
     if (AMode == TByteViewMode::bvmHex8 || AMode == TByteViewMode::bvmText)
         return BytesToHexText(ABytes, ACount);
 
+    const bool isFloat = IsFloatMode(AMode);
     std::optional<TFloatTrapGuard> guard;
-    if (IsFloatMode(AMode))
+    if (isFloat)
         guard.emplace();
 
     // A malformed shape must not read outside the value buffer or loop forever.
     const int32_t bytes = AMetric.ByteCount > 0 ? AMetric.ByteCount : DefaultValueMetric(AMode).ByteCount;
     const int32_t fill = AFill ? std::max(AMetric.CharCount, 0) : 0;
     const int32_t fitTo = AFill ? fill : 0;
-    const size_t valueBufSize = AMode == TByteViewMode::bvmFloat80 ? 10 : 8;
     const char16_t pad = IsZeroFilled(AMode) ? u'0' : u' ';
-    const char16_t sep = IsFloatMode(AMode) ? DecimalSeparator() : u'.';
+    const char16_t sep = isFloat ? DecimalSeparator() : u'.';
     const int64_t values = ACount / bytes + (ACount % bytes != 0 ? 1 : 0);
 
     // Sized once for the longest possible text and cut to the real length at the end.
-    std::u16string result(size_t(values) * size_t(std::max(fill, MaxTextLength(AMode, bytes))), u'\0');
+    const int32_t maxText = MaxTextLength(AMode, bytes);
+    std::u16string result(size_t(values) * size_t(std::max(fill, maxText)), u'\0');
     char16_t* dest = result.data();
     for (int64_t offset = 0; offset < ACount; offset += bytes) {
-        uint8_t value[10] = {};
-        std::memcpy(
-            value, ABytes + offset, std::min<size_t>(size_t(std::min<int64_t>(bytes, ACount - offset)), valueBufSize));
+        const size_t n = size_t(std::min<int64_t>(bytes, ACount - offset));
         char16_t text[MaxValueText];
-        const int32_t len = PutValue(value, AMode, fitTo, sep, text);
-        for (int32_t i = len; i < fill; ++i)
+        const char16_t* start = text;
+        const char16_t* end = text;
+        if (isFloat) {
+            uint8_t value[10] = {};
+            std::memcpy(value, ABytes + offset, std::min<size_t>(n, 10));
+            end = text + PutFloat(value, AMode, fitTo, sep, text);
+        } else {
+            const uint64_t u = LoadLE(ABytes + offset, std::min<size_t>(n, 8));
+            if (fill >= maxText) {
+                // The text cannot outgrow its cells: write it in place and fill in front of it.
+                PutFilledInteger(u, AMode, fill, pad, dest);
+                dest += fill;
+                continue;
+            }
+            end = text + MaxValueText;
+            start = PutIntegerBackward(u, AMode, text + MaxValueText);
+        }
+        for (int64_t i = end - start; i < fill; ++i)
             *dest++ = pad;
-        dest = std::copy(text, text + len, dest);
+        dest = std::copy(start, end, dest);
     }
     result.resize(size_t(dest - result.data()));
     return result;

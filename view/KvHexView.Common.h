@@ -188,7 +188,9 @@ using THexViewActionUpdateTargetEvent =
 TValueMetric DefaultValueMetric(TByteViewMode AMode);
 
 // The opcode text of ACount bytes: value texts without separators, each left-filled to
-// AMetric.CharCount when AFill is set. Never raises, whatever the bytes.
+// AMetric.CharCount when AFill is set; with AFill a float text longer than its cells is rounded
+// to fewer significant digits so that every value keeps exactly CharCount characters.
+// Never raises, whatever the bytes.
 std::u16string BytesToViewText(const uint8_t* ABytes, int32_t ACount, const TValueMetric& AMetric,
                                TByteViewMode AMode, bool AFill = true);
 
@@ -198,7 +200,8 @@ std::u16string BytesToHexText(const uint8_t* ABytes, int32_t ACount, bool AInver
 // The one darkness test shared by the colour map, the view and the painters (explicit RGB only).
 bool IsColorDark(TColor AColor);
 
-// The decimal separator of float texts; starts as the process locale's (LC_NUMERIC).
+// The decimal separator of float texts; starts as the process locale's (LC_NUMERIC), read on
+// first use. Setting 0 goes back to the locale's.
 char16_t DecimalSeparator();
 void SetDecimalSeparator(char16_t ASeparator);
 

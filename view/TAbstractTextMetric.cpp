@@ -2,6 +2,7 @@
 // values and byte offsets.
 #include "view/TAbstractTextMetric.h"
 
+#include <algorithm>
 #include <numeric>
 
 TAbstractTextMetric::TAbstractTextMetric(ITextMetricOwner& AOwner)
@@ -13,7 +14,7 @@ TAbstractTextMetric::TAbstractTextMetric(ITextMetricOwner& AOwner)
 
 void TAbstractTextMetric::ResizeArrays()
 {
-    const int32_t fields = FieldCount(FOwner.BytesInRow());
+    const int32_t fields = std::max(FieldCount(FOwner.BytesInRow()), 0);
     const TValueMetric vm = ValueMetric();
     const size_t chars = size_t(fields) * size_t(vm.CharCount);
     const size_t bytes = size_t(fields) * size_t(vm.ByteCount);
@@ -121,4 +122,9 @@ int32_t TAbstractTextMetric::ValueOffsetToCharIndex(TColumnType AColumn, int32_t
 int32_t TAbstractTextMetric::InitCharCount(TColumnType AColumn) const
 {
     return int32_t(FCharPositions[Slot(AColumn)].size());
+}
+
+int32_t TAbstractTextMetric::SelectionCount(TColumnType AColumn) const
+{
+    return int32_t(FSelectionPositions[Slot(AColumn)].size());
 }

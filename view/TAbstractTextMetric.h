@@ -55,6 +55,8 @@ public:
     int32_t ValueOffsetToCharIndex(TColumnType AColumn, int32_t AValueOffset) const;
     // Cells of a full row in that column.
     int32_t InitCharCount(TColumnType AColumn) const;
+    // Byte positions of a full row (values x bytes per value), the length of the selection arrays.
+    int32_t SelectionCount(TColumnType AColumn) const;
 
     ITextMetricOwner& Owner() const { return FOwner; }
 

@@ -2,6 +2,7 @@
 // another name, the files Save As must never replace, failing disks, and files that change
 // under an open document.
 #include "app/TDocumentFile.h"
+#include "tests/app/FailingFileStream.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/ScratchDir.h"
 
@@ -14,33 +15,6 @@
 
 namespace
 {
-
-// A file stream whose writes or flushes fail on demand, as a full or broken disk would.
-class FailingFileStream : public TFileStream
-{
-public:
-    using TFileStream::TFileStream;
-    bool FailWrites = false;
-    bool FailFlush = false;
-
-protected:
-    ssize_t SysPWrite(const void* ABuffer, size_t ACount, int64_t AOffset) override
-    {
-        if (FailWrites) {
-            errno = ENOSPC;
-            return -1;
-        }
-        return TFileStream::SysPWrite(ABuffer, ACount, AOffset);
-    }
-    int SysFDataSync() override
-    {
-        if (FailFlush) {
-            errno = EIO;
-            return -1;
-        }
-        return TFileStream::SysFDataSync();
-    }
-};
 
 template <class E, class F> std::string MessageOf(F&& AAction)
 {

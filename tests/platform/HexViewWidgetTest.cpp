@@ -383,6 +383,18 @@ TEST_F(HexViewWidgetTest, DraggingTheThumbTracksThenSetsThePosition)
     EXPECT_EQ(Widget.GetScrollInfo(TScrollBarKind::sbVertical).TrackPos, 400);
 }
 
+TEST_F(HexViewWidgetTest, TheWheelOverTheBarIsReadAsAThumbPosition)
+{
+    Widget.SetScrollInfo(TScrollBarKind::sbVertical, { 0, 1000, 100, 300, 300 });
+    QScrollBar* bar = Widget.verticalScrollBar();
+    int32_t seen = -1;
+    Client.OnScroll = [&](TScrollBarKind ABar, TScrollCode, int32_t) { seen = Widget.GetScrollInfo(ABar).TrackPos; };
+    bar->setSliderPosition(360); // what a wheel turn over the bar does
+    EXPECT_EQ(seen, 360);
+    EXPECT_EQ(bar->value(), 300);
+    EXPECT_EQ(Widget.GetScrollInfo(TScrollBarKind::sbVertical).TrackPos, 300);
+}
+
 TEST_F(HexViewWidgetTest, TimersFireByTheirIdUntilKilled)
 {
     Widget.SetTimer(0, 5);

@@ -62,6 +62,23 @@ bool FakeHost::FireTimer(int32_t AId)
     return true;
 }
 
+void FakeHost::KillFocus()
+{
+    if (!HasFocus)
+        return;
+    HasFocus = false;
+    if (Client)
+        Client->FocusChanged(false);
+}
+
+void FakeHost::ResizeClient(int32_t AWidth, int32_t AHeight)
+{
+    Width = AWidth;
+    Height = AHeight;
+    if (Client)
+        Client->Resize();
+}
+
 void FakeHost::ClearRecords()
 {
     FullInvalidations = 0;

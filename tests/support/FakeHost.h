@@ -49,6 +49,10 @@ public:
     bool TimerRunning(int32_t AId) const { return Timers.count(AId) != 0; }
     // Delivers Timer(AId) to the client; false (and nothing delivered) when it is not running.
     bool FireTimer(int32_t AId);
+    // Takes the focus away and tells the client, as another window getting it would.
+    void KillFocus();
+    // Changes the client size and tells the client, as a real window resize does.
+    void ResizeClient(int32_t AWidth, int32_t AHeight);
     void ClearRecords();
 
     static size_t Index(TScrollBarKind ABar) { return ABar == TScrollBarKind::sbHorizontal ? 0 : 1; }

@@ -57,7 +57,7 @@ protected:
     {
         TDefaultTextMetric& m = Metric();
         std::vector<int32_t> result;
-        for (int32_t b = 0; b < m.FieldCount(Owner.Row) * m.ValueMetric().ByteCount; ++b)
+        for (int32_t b = 0; b < m.SelectionCount(column); ++b)
             result.push_back(m.SelectionPosition(column, b));
         return result;
     }
@@ -129,6 +129,8 @@ TEST_F(TextMetricTest, Hex32RowOfTenBytesEndsWithAShortValue)
     EXPECT_EQ(m.FieldCount(10), 3);
     EXPECT_EQ(m.InitCharCount(ctOpcode), 24);
     EXPECT_EQ(m.InitCharCount(ctDescription), 12);
+    EXPECT_EQ(m.SelectionCount(ctOpcode), 12);
+    EXPECT_EQ(m.SelectionCount(ctDescription), 12);
     const std::vector<int32_t> sel = Selections(ctOpcode);
     ASSERT_EQ(sel.size(), 12u);
     for (size_t b = 0; b < sel.size(); ++b)

@@ -155,6 +155,7 @@ TEST_F(ValueFormatTest, FloatTextRoundsHalfUpToFifteenDigitsAndPicksItsForm)
         { 100000000000000.5, "100000000000001" }, // an exact tie that round-half-even would keep at ...000
         { 12345678901234.25, "12345678901234.3" }, // exact tie, even 15th digit
         { 13.0 / 1048576.0, "1.23977661132813E-5" }, // exact tie in scientific form
+        { 15742010207837650.0, "1.57420102078377E16" }, // exact tie of an even integer: m / 5 ends in 5
         { 1e20, "1E20" },
         { 1.5e-5, "1.5E-5" },
         { 1e15, "1E15" },
@@ -197,6 +198,8 @@ TEST_F(ValueFormatTest, FloatTextsUseTheDecimalSeparator)
     EXPECT_EQ(ViewText(BytesOf(1234.5), bvmFloat64, false), "1234,5");
     EXPECT_EQ(ViewText(BytesOf(1.5e-5), bvmFloat64, false), "1,5E-5");
     EXPECT_EQ(ViewText(BytesOf(0.5f), bvmFloat32, false), "0,5");
+    SetDecimalSeparator(0);
+    EXPECT_EQ(DecimalSeparator(), u'.') << "back to the separator of the C locale the tests run in";
     SetDecimalSeparator(u'\u066B');
     EXPECT_EQ(BytesToViewText(BytesOf(0.5).data(), 8, DefaultValueMetric(bvmFloat64), bvmFloat64, false), u"0\u066B5");
 }
@@ -214,10 +217,21 @@ TEST_F(ValueFormatTest, NoValueRaisesATrapAndTheCallersMaskSurvives)
         for (TByteViewMode mode : { bvmFloat32, bvmFloat64, bvmFloat80 })
             texts += ViewText(b, mode);
     const int after = fegetexcept();
+    const int flags = fetestexcept(FE_ALL_EXCEPT);
     fedisableexcept(FE_ALL_EXCEPT);
     feenableexcept(enabled);
     EXPECT_EQ(after, before);
+    EXPECT_EQ(flags, 0) << "flags raised while formatting must not be left pending under enabled traps";
     EXPECT_NE(texts.find("SNaN"), std::string::npos);
+}
+
+TEST_F(ValueFormatTest, OtherCellCountsFillToTheirOwnWidth)
+{
+    const Bytes b = { 0xFF, 0x7F, 0x80 };
+    EXPECT_EQ(ToUtf8(BytesToViewText(b.data(), 3, TValueMetric { 3, 1 }, bvmUInt8)), "255127128");
+    EXPECT_EQ(ToUtf8(BytesToViewText(b.data(), 3, TValueMetric { 6, 1 }, bvmInt8)), "    -1   127  -128");
+    EXPECT_EQ(ToUtf8(BytesToViewText(b.data(), 3, TValueMetric { 2, 1 }, bvmInt8)), "-1127-128");
+    EXPECT_EQ(ToUtf8(BytesToViewText(b.data(), 2, TValueMetric { 6, 2 }, bvmHex16)), "007FFF");
 }
 
 TEST_F(ValueFormatTest, MalformedShapesNeitherHangNorReadPastTheirBuffer)

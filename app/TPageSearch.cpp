@@ -1,0 +1,150 @@
+// The page's search on its view and its dialogs; the progress dialog of long scans.
+#include "app/TPageSearch.h"
+
+#include "app/uFindData.h"
+#include "view/TKvCustomHexView.h"
+
+#include <QMessageBox>
+#include <QProgressDialog>
+
+namespace
+{
+constexpr int ProgressRange = 1000;
+// How often a visible progress dialog is brought up to date (and the Cancel button looked at).
+constexpr qint64 ProgressRefreshMs = 50;
+
+QString Address(int64_t AValue)
+{
+    return QStringLiteral("%1").arg(quint64(AValue), 16, 16, QLatin1Char('0')).toUpper();
+}
+} // namespace
+
+TPageSearch::TPageSearch(
+    QWidget* AOwner, TKvCustomHexView& AView, std::function<TStream*()> AStream, std::function<int64_t()> AHighAddress)
+    : FOwner(AOwner)
+    , FView(AView)
+    , FStream(std::move(AStream))
+    , FHighAddress(std::move(AHighAddress))
+    , FEngine(*this)
+{
+    FTimer.start();
+}
+
+TPageSearch::~TPageSearch()
+{
+    CloseProgress();
+}
+
+void TPageSearch::Search(TSearchStyle ASearchStyle)
+{
+    FStartedAt = Now();
+    try {
+        FEngine.Search(ASearchStyle);
+    } catch (...) {
+        CloseProgress();
+        throw;
+    }
+    CloseProgress();
+}
+
+QProgressDialog* TPageSearch::ProgressDialog() const
+{
+    return FProgress.data();
+}
+
+qint64 TPageSearch::Now() const
+{
+    return OnClock ? OnClock() : FTimer.elapsed();
+}
+
+TStream* TPageSearch::SearchStream()
+{
+    return FStream ? FStream() : nullptr;
+}
+
+int64_t TPageSearch::SearchHighAddress()
+{
+    return FHighAddress ? FHighAddress() : 0;
+}
+
+bool TPageSearch::GetSearchBuff(std::vector<uint8_t>& ABuff)
+{
+    bool confirmed;
+    if (OnGetSearchBuff) {
+        confirmed = OnGetSearchBuff(ABuff);
+    } else {
+        // A fresh dialog every time, so its inputs start empty.
+        TdlgFindData dialog(FOwner ? FOwner->window() : nullptr);
+        confirmed = dialog.GetSearchBuff(ABuff);
+    }
+    // The time the user spent in the dialog is not time the scan took.
+    FStartedAt = Now();
+    return confirmed;
+}
+
+void TPageSearch::DropSelectionsAtTag(int32_t ATag)
+{
+    FView.Selections().DropSelectionsAtTag(ATag);
+}
+
+void TPageSearch::AddSelection(int32_t ATag, int64_t AFirst, int64_t ALast, TColor AColor)
+{
+    FView.Selections().Add(ATag, AFirst, ALast, AColor);
+}
+
+bool TPageSearch::IsDarkMode()
+{
+    return FView.ColorMap().IsDarkMode();
+}
+
+void TPageSearch::FocusOnAddress(int64_t AAddress)
+{
+    FView.FocusOnAddress(AAddress, TCaretChangeMode::ccmSetNewSelection);
+}
+
+void TPageSearch::ShowSearchMessage(const std::u16string& AText)
+{
+    CloseProgress();
+    QString text = QString::fromStdU16String(AText);
+    if (OnMessage)
+        OnMessage(text);
+    else
+        QMessageBox::information(FOwner ? FOwner->window() : nullptr, QStringLiteral("Quillon"), text);
+}
+
+bool TPageSearch::SearchProgress(int64_t APosition)
+{
+    qint64 now = Now();
+    if (!FProgress) {
+        if (now - FStartedAt < ProgressDelayMs)
+            return true;
+        FProgress = new QProgressDialog(FOwner ? FOwner->window() : nullptr);
+        FProgress->setWindowTitle(QStringLiteral("Quillon"));
+        FProgress->setCancelButtonText(QStringLiteral("Cancel"));
+        FProgress->setRange(0, ProgressRange);
+        FProgress->setMinimumDuration(0);
+        FProgress->setAutoClose(false);
+        FProgress->setAutoReset(false);
+        FProgress->setWindowModality(Qt::WindowModal);
+        FLastShownAt = now - ProgressRefreshMs;
+    }
+    if (now - FLastShownAt >= ProgressRefreshMs) {
+        FLastShownAt = now;
+        ShowProgress(APosition);
+    }
+    return !FProgress->wasCanceled();
+}
+
+void TPageSearch::ShowProgress(int64_t APosition)
+{
+    int64_t high = std::max<int64_t>(SearchHighAddress(), 1);
+    FProgress->setLabelText(QStringLiteral("Searching at %1 of %2").arg(Address(APosition), Address(high)));
+    // A modal progress dialog handles the pending events here, the Cancel button's among them.
+    FProgress->setValue(int(double(APosition) * ProgressRange / double(high)));
+}
+
+void TPageSearch::CloseProgress()
+{
+    delete FProgress.data();
+    FProgress = nullptr;
+}
