@@ -1,10 +1,20 @@
-// The program's entry. The editor window is not built yet: say so honestly instead of pretending.
-#include <cstdio>
+// The program's entry: the application with its light theme, the main window, and every file
+// named on the command line opened in order, as the open dialog would.
+#include "app/TPageFrameAdapter.h"
+#include "app/TQuillonApplication.h"
+#include "app/uMain.h"
+#include "platform/TSystemColorsQt.h"
+#include "view/TSystemColors.h"
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
-        std::printf("would open: %s\n", argv[i]);
-    std::printf("Quillon: the editor window is not built yet.\n");
-    return 0;
+    TQuillonApplication app(argc, argv);
+    // The view names system colours; on Qt they come from the application's palette.
+    SetSystemColorResolver(&QtSystemColorByIndex);
+
+    TdlgHexEditor window([] { return std::make_unique<TPageFrameAdapter>(); });
+    window.show();
+    const QStringList files = QApplication::arguments().mid(1);
+    TQuillonApplication::Guard([&] { window.OpenDocuments(files); });
+    return QApplication::exec();
 }

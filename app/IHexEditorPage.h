@@ -1,0 +1,82 @@
+// What the main window needs of one document page and of the hex view inside it. The window
+// speaks only this interface, so tests can drive it with a page of their own.
+#pragma once
+
+#include "view/KvHexView.Common.h"
+
+#include <QString>
+
+#include <functional>
+
+class QMenu;
+class QWidget;
+
+class IHexEditorPage
+{
+public:
+    virtual ~IHexEditorPage() = default;
+
+    // The widget placed on the tab sheet, filling it.
+    virtual QWidget* Widget() = 0;
+
+    // ---- the document ----
+    virtual bool Active() const = 0;
+    virtual bool ReadOnly() const = 0;
+    virtual bool Modifyed() const = 0;
+    virtual bool FileMode() const = 0;
+    virtual QString FileName() const = 0;
+    virtual void OpenFile(const QString& AFilePath) = 0;
+    virtual void Save(const QString& AFilePath) = 0;
+    virtual void Close() = 0;
+
+    // ---- history, bookmarks, search ----
+    virtual void Undo() = 0;
+    virtual void Redo() = 0;
+    virtual bool UndoPresent() const = 0;
+    virtual bool RedoPresent() const = 0;
+    virtual void FillZeros() = 0;
+    virtual bool BookmarkPresent(int AIndex) const = 0;
+    virtual bool CanToggleBookmark() const = 0;
+    virtual void ToggleBookmark(int AValue) = 0;
+    virtual void GotoBookmark(int AIndex) = 0;
+    // AStyle is the ordinal of the search style: new search, continue, keep and continue.
+    virtual void Search(int AStyle) = 0;
+
+    // ---- the page's hex view ----
+    virtual TByteViewMode ByteViewMode() const = 0;
+    virtual void SetByteViewMode(TByteViewMode AValue) = 0;
+    virtual int BytesInRow() const = 0;
+    virtual void SetBytesInRow(int AValue) = 0;
+    virtual bool SeparateGroupByColor() const = 0;
+    virtual void SetSeparateGroupByColor(bool AValue) = 0;
+    virtual TKvHexViewColumnTypes HeaderColumns() const = 0;
+    virtual void SetHeaderColumns(TKvHexViewColumnTypes AValue) = 0;
+    virtual void FitColumnsToBestSize() = 0;
+
+    virtual TCharEncoderType EncodeType() const = 0;
+    virtual void SetEncodeType(TCharEncoderType AValue) = 0;
+    virtual QString EncoderDisplayName() const = 0;
+
+    virtual TAddressMode AddressMode() const = 0;
+    virtual void SetAddressMode(TAddressMode AValue) = 0;
+    virtual TAddressView AddressView() const = 0;
+    virtual void SetAddressView(TAddressView AValue) = 0;
+    virtual int64_t AddressViewOffsetBase() const = 0;
+    virtual void SetAddressViewOffsetBase(int64_t AValue) = 0;
+
+    virtual int64_t SelStart() const = 0;
+    virtual int64_t SelEnd() const = 0;
+    virtual TCaretPosData CaretPosData() const = 0;
+    virtual int64_t CaretPosToAddress(const TCaretPosData& AValue) const = 0;
+
+    // The object the copy commands act on while this page's view is their target: the view seen
+    // through its command interfaces (IHexViewCopyAction).
+    virtual TObject* CommandTarget() = 0;
+
+    virtual int ToDpi(int AValue) const = 0;
+    virtual void SetFontHeight(int AValue) = 0;
+    virtual void SetViewPopupMenu(QMenu* AMenu) = 0;
+    // Raised by the view for both caret moves and selection changes.
+    virtual void SetOnViewStateChange(std::function<void()> AHandler) = 0;
+    virtual void FocusView() = 0;
+};

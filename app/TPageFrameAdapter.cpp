@@ -1,0 +1,293 @@
+// Forwards the main window's page interface to TPageFrame and its hex view.
+#include "app/TPageFrameAdapter.h"
+
+#include "app/TQtClipboard.h"
+#include "app/uDataFrame.h"
+#include "platform/THexViewWidget.h"
+#include "view/TCharEncoder.h"
+#include "view/TCustomHexViewHeader.h"
+#include "view/TKvHexView.h"
+
+#include <QMenu>
+
+namespace
+{
+
+template <class T> struct TFirstArgument;
+template <class C, class R, class A> struct TFirstArgument<R (C::*)(A)> {
+    using Type = A;
+};
+
+// The page's search takes its own style enumeration; ordinals 0, 1, 2 are new search, continue,
+// and keep-and-continue. A page built without search leaves the command without effect.
+template <class F> void RunSearch(F& AFrame, int AStyle)
+{
+    if constexpr (requires { &F::Search; }) {
+        using TStyle = typename TFirstArgument<decltype(&F::Search)>::Type;
+        AFrame.Search(TStyle(AStyle));
+    }
+}
+
+} // namespace
+
+TPageFrameAdapter::TPageFrameAdapter()
+    : FFrame(new TPageFrame)
+    , FTarget(*FFrame->HexView(), TQtClipboard::Instance())
+{
+}
+
+TPageFrameAdapter::~TPageFrameAdapter()
+{
+    QObject::disconnect(FMenuConnection);
+    if (!FFrame->parent())
+        delete FFrame;
+}
+
+QWidget* TPageFrameAdapter::Widget()
+{
+    return FFrame;
+}
+
+TKvHexView& TPageFrameAdapter::View() const
+{
+    return *FFrame->HexView();
+}
+
+bool TPageFrameAdapter::Active() const
+{
+    return FFrame->Active();
+}
+
+bool TPageFrameAdapter::ReadOnly() const
+{
+    return FFrame->Active() && FFrame->ReadOnly();
+}
+
+bool TPageFrameAdapter::Modifyed() const
+{
+    return FFrame->Modifyed();
+}
+
+bool TPageFrameAdapter::FileMode() const
+{
+    return FFrame->FileMode();
+}
+
+QString TPageFrameAdapter::FileName() const
+{
+    return FFrame->FileName();
+}
+
+void TPageFrameAdapter::OpenFile(const QString& AFilePath)
+{
+    FFrame->OpenFile(AFilePath);
+}
+
+void TPageFrameAdapter::Save(const QString& AFilePath)
+{
+    FFrame->Save(AFilePath);
+}
+
+void TPageFrameAdapter::Close()
+{
+    FFrame->Close();
+}
+
+void TPageFrameAdapter::Undo()
+{
+    FFrame->Undo();
+}
+
+void TPageFrameAdapter::Redo()
+{
+    FFrame->Redo();
+}
+
+bool TPageFrameAdapter::UndoPresent() const
+{
+    return FFrame->UndoPresent();
+}
+
+bool TPageFrameAdapter::RedoPresent() const
+{
+    return FFrame->RedoPresent();
+}
+
+void TPageFrameAdapter::FillZeros()
+{
+    FFrame->FillZeros();
+}
+
+bool TPageFrameAdapter::BookmarkPresent(int AIndex) const
+{
+    return FFrame->BookmarkPresent(AIndex);
+}
+
+bool TPageFrameAdapter::CanToggleBookmark() const
+{
+    return FFrame->CanToggleBookmark();
+}
+
+void TPageFrameAdapter::ToggleBookmark(int AValue)
+{
+    FFrame->ToggleBookmark(AValue);
+}
+
+void TPageFrameAdapter::GotoBookmark(int AIndex)
+{
+    FFrame->GotoBookmark(AIndex);
+}
+
+void TPageFrameAdapter::Search(int AStyle)
+{
+    RunSearch(*FFrame, AStyle);
+}
+
+TByteViewMode TPageFrameAdapter::ByteViewMode() const
+{
+    return View().ByteViewMode();
+}
+
+void TPageFrameAdapter::SetByteViewMode(TByteViewMode AValue)
+{
+    View().SetByteViewMode(AValue);
+}
+
+int TPageFrameAdapter::BytesInRow() const
+{
+    return View().BytesInRow();
+}
+
+void TPageFrameAdapter::SetBytesInRow(int AValue)
+{
+    View().SetBytesInRow(AValue);
+}
+
+bool TPageFrameAdapter::SeparateGroupByColor() const
+{
+    return View().SeparateGroupByColor();
+}
+
+void TPageFrameAdapter::SetSeparateGroupByColor(bool AValue)
+{
+    View().SetSeparateGroupByColor(AValue);
+}
+
+TKvHexViewColumnTypes TPageFrameAdapter::HeaderColumns() const
+{
+    return View().Header().Columns();
+}
+
+void TPageFrameAdapter::SetHeaderColumns(TKvHexViewColumnTypes AValue)
+{
+    View().Header().SetColumns(AValue);
+}
+
+void TPageFrameAdapter::FitColumnsToBestSize()
+{
+    View().FitColumnsToBestSize();
+}
+
+TCharEncoderType TPageFrameAdapter::EncodeType() const
+{
+    return View().Encoder().EncodeType();
+}
+
+void TPageFrameAdapter::SetEncodeType(TCharEncoderType AValue)
+{
+    View().Encoder().SetEncodeType(AValue);
+}
+
+QString TPageFrameAdapter::EncoderDisplayName() const
+{
+    return QString::fromStdU16String(View().Encoder().DisplayName());
+}
+
+TAddressMode TPageFrameAdapter::AddressMode() const
+{
+    return View().AddressMode();
+}
+
+void TPageFrameAdapter::SetAddressMode(TAddressMode AValue)
+{
+    View().SetAddressMode(AValue);
+}
+
+TAddressView TPageFrameAdapter::AddressView() const
+{
+    return View().AddressView();
+}
+
+void TPageFrameAdapter::SetAddressView(TAddressView AValue)
+{
+    View().SetAddressView(AValue);
+}
+
+int64_t TPageFrameAdapter::AddressViewOffsetBase() const
+{
+    return View().AddressViewOffsetBase();
+}
+
+void TPageFrameAdapter::SetAddressViewOffsetBase(int64_t AValue)
+{
+    View().SetAddressViewOffsetBase(AValue);
+}
+
+int64_t TPageFrameAdapter::SelStart() const
+{
+    return View().SelStart();
+}
+
+int64_t TPageFrameAdapter::SelEnd() const
+{
+    return View().SelEnd();
+}
+
+TCaretPosData TPageFrameAdapter::CaretPosData() const
+{
+    return View().CaretPosData();
+}
+
+int64_t TPageFrameAdapter::CaretPosToAddress(const TCaretPosData& AValue) const
+{
+    return View().CaretPosToAddress(AValue);
+}
+
+int TPageFrameAdapter::ToDpi(int AValue) const
+{
+    return View().ToDpi(AValue);
+}
+
+void TPageFrameAdapter::SetFontHeight(int AValue)
+{
+    View().Font().SetHeight(AValue);
+}
+
+void TPageFrameAdapter::SetViewPopupMenu(QMenu* AMenu)
+{
+    THexViewWidget* widget = FFrame->HexViewWidget();
+    QObject::disconnect(FMenuConnection);
+    widget->setContextMenuPolicy(AMenu ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+    if (!AMenu)
+        return;
+    // A right click arrives through the viewport; the menu key through the widget itself.
+    FMenuConnection = QObject::connect(widget, &QWidget::customContextMenuRequested, AMenu,
+        [widget, AMenu](const QPoint& APos) { AMenu->popup(widget->viewport()->mapToGlobal(APos)); });
+}
+
+void TPageFrameAdapter::SetOnViewStateChange(std::function<void()> AHandler)
+{
+    View().SetOnCaretPosChange([AHandler](TObject*) {
+        if (AHandler)
+            AHandler();
+    });
+    View().SetOnSelectionChange([AHandler](TObject*) {
+        if (AHandler)
+            AHandler();
+    });
+}
+
+void TPageFrameAdapter::FocusView()
+{
+    FFrame->HexViewWidget()->setFocus();
+}

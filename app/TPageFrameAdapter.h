@@ -1,0 +1,86 @@
+// The document page as the main window speaks to it: a TPageFrame and its hex view behind the
+// window's page interface.
+#pragma once
+
+#include "app/IHexEditorPage.h"
+#include "view/KvHexView.Actions.h"
+
+#include <QMetaObject>
+
+class TPageFrame;
+class TKvHexView;
+
+class TPageFrameAdapter : public IHexEditorPage
+{
+public:
+    TPageFrameAdapter();
+    ~TPageFrameAdapter() override;
+    TPageFrameAdapter(const TPageFrameAdapter&) = delete;
+    TPageFrameAdapter& operator=(const TPageFrameAdapter&) = delete;
+
+    TPageFrame& Frame() const { return *FFrame; }
+
+    QWidget* Widget() override;
+
+    bool Active() const override;
+    bool ReadOnly() const override;
+    bool Modifyed() const override;
+    bool FileMode() const override;
+    QString FileName() const override;
+    void OpenFile(const QString& AFilePath) override;
+    void Save(const QString& AFilePath) override;
+    void Close() override;
+
+    void Undo() override;
+    void Redo() override;
+    bool UndoPresent() const override;
+    bool RedoPresent() const override;
+    void FillZeros() override;
+    bool BookmarkPresent(int AIndex) const override;
+    bool CanToggleBookmark() const override;
+    void ToggleBookmark(int AValue) override;
+    void GotoBookmark(int AIndex) override;
+    void Search(int AStyle) override;
+
+    TByteViewMode ByteViewMode() const override;
+    void SetByteViewMode(TByteViewMode AValue) override;
+    int BytesInRow() const override;
+    void SetBytesInRow(int AValue) override;
+    bool SeparateGroupByColor() const override;
+    void SetSeparateGroupByColor(bool AValue) override;
+    TKvHexViewColumnTypes HeaderColumns() const override;
+    void SetHeaderColumns(TKvHexViewColumnTypes AValue) override;
+    void FitColumnsToBestSize() override;
+
+    TCharEncoderType EncodeType() const override;
+    void SetEncodeType(TCharEncoderType AValue) override;
+    QString EncoderDisplayName() const override;
+
+    TAddressMode AddressMode() const override;
+    void SetAddressMode(TAddressMode AValue) override;
+    TAddressView AddressView() const override;
+    void SetAddressView(TAddressView AValue) override;
+    int64_t AddressViewOffsetBase() const override;
+    void SetAddressViewOffsetBase(int64_t AValue) override;
+
+    int64_t SelStart() const override;
+    int64_t SelEnd() const override;
+    TCaretPosData CaretPosData() const override;
+    int64_t CaretPosToAddress(const TCaretPosData& AValue) const override;
+
+    TObject* CommandTarget() override { return &FTarget; }
+
+    int ToDpi(int AValue) const override;
+    void SetFontHeight(int AValue) override;
+    void SetViewPopupMenu(QMenu* AMenu) override;
+    void SetOnViewStateChange(std::function<void()> AHandler) override;
+    void FocusView() override;
+
+private:
+    TKvHexView& View() const;
+
+    // Owned by the tab sheet it is placed on once shown; freed here if it never was.
+    TPageFrame* FFrame;
+    THexViewCommandTarget FTarget;
+    QMetaObject::Connection FMenuConnection;
+};

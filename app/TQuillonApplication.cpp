@@ -1,0 +1,86 @@
+// The application object: theme and the error box for errors that reach the event loop.
+#include "app/TQuillonApplication.h"
+
+#include <QMessageBox>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <exception>
+
+namespace
+{
+
+void DefaultErrorBox(const QString& AMessage)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), AMessage, QMessageBox::Ok,
+        QApplication::activeWindow());
+    box.exec();
+}
+
+QString MessageOf(const std::exception& E)
+{
+    return QString::fromUtf8(E.what());
+}
+
+} // namespace
+
+std::function<void(const QString&)> TQuillonApplication::ErrorBoxHandler = DefaultErrorBox;
+
+TQuillonApplication::TQuillonApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Quillon"));
+    setApplicationVersion(QStringLiteral("1.0.0.1"));
+    ApplyLightTheme(*this);
+}
+
+bool TQuillonApplication::notify(QObject* AReceiver, QEvent* AEvent)
+{
+    // An exception must not unwind through Qt's event loop: report it here and go on.
+    try {
+        return QApplication::notify(AReceiver, AEvent);
+    } catch (const std::exception& E) {
+        ShowError(MessageOf(E));
+    } catch (...) {
+        ShowError(QStringLiteral("Unknown error"));
+    }
+    return false;
+}
+
+void TQuillonApplication::ApplyLightTheme(QApplication& AApp)
+{
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        AApp.setStyle(style);
+    // Fusion's own standard palette is the light one; a dark desktop theme must not leak in.
+    QPalette light = AApp.style()->standardPalette();
+    light.setColor(QPalette::Window, QColor(0xF3, 0xF3, 0xF3));
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    light.setColor(QPalette::WindowText, Qt::black);
+    light.setColor(QPalette::Highlight, QColor(0x00, 0x78, 0xD4));
+    light.setColor(QPalette::HighlightedText, Qt::white);
+    AApp.setPalette(light);
+}
+
+void TQuillonApplication::ShowError(const QString& AMessage)
+{
+    if (ErrorBoxHandler)
+        ErrorBoxHandler(AMessage);
+}
+
+bool TQuillonApplication::Guard(const std::function<void()>& AProc)
+{
+    try {
+        AProc();
+        return true;
+    } catch (const std::exception& E) {
+        ShowError(MessageOf(E));
+    } catch (...) {
+        ShowError(QStringLiteral("Unknown error"));
+    }
+    return false;
+}
+
+// Compiled here rather than in the shared moc unit, so this file links on its own.
+#include "moc_TQuillonApplication.cpp"

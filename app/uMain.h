@@ -1,0 +1,134 @@
+// The main window: the tab control with one document page per tab, the status bar, the menus
+// and the command list, opening from the dialog, the command line and file drops, and the
+// save prompt of the close commands.
+#pragma once
+
+#include "app/IHexEditorPage.h"
+
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QTabWidget;
+class TCommand;
+class THexViewCopyAction;
+class TShortcutRouter;
+
+// A tab sheet: owns the page shown on it.
+class TTabSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    TTabSheet(std::unique_ptr<IHexEditorPage> APage, QWidget* AParent);
+    ~TTabSheet() override;
+    IHexEditorPage* Page() const { return FPage.get(); }
+
+private:
+    std::unique_ptr<IHexEditorPage> FPage;
+};
+
+class TdlgHexEditor : public QMainWindow
+{
+    Q_OBJECT
+public:
+    using TPageFactory = std::function<std::unique_ptr<IHexEditorPage>()>;
+
+    explicit TdlgHexEditor(TPageFactory AFactory, QWidget* AParent = nullptr);
+    ~TdlgHexEditor() override;
+    TdlgHexEditor(const TdlgHexEditor&) = delete;
+    TdlgHexEditor& operator=(const TdlgHexEditor&) = delete;
+
+    // ---- seams: every dialog goes through one of these so tests can answer it ----
+    // The open dialog: the chosen files in the dialog's order, empty when cancelled.
+    std::function<QStringList()> OnOpenDialog;
+    // The save dialog: the chosen path, empty when cancelled.
+    std::function<QString()> OnSaveDialog;
+    // The save prompt for AFileName: Yes, No, Cancel, or YesToAll (offered only with AAskAll).
+    std::function<QMessageBox::StandardButton(const QString& AFileName, bool AAskAll)> OnSavePrompt;
+    // The selection list window: shown by its menu entry, refilled by RefreshSelections.
+    std::function<void()> OnShowSelections;
+    std::function<void()> OnRefreshSelections;
+
+    // ---- pages and tabs ----
+    int PageCount() const;
+    int ActiveIndex() const;
+    IHexEditorPage* FrameAt(int AIndex) const;
+    IHexEditorPage* ActiveFrame() const;
+    QString TabCaption(int AIndex) const;
+    QTabWidget* PageControl() const { return FPageControl; }
+
+    IHexEditorPage* AddPage();
+    void OpenDocument(const QString& APath);
+    // Opens each file in order, as the open dialog does; the first error stops the loop.
+    void OpenDocuments(const QStringList& APaths);
+    QMessageBox::StandardButton ClosePage(int AIndex, bool AAskAll, bool ASaveAll);
+    void CloseFrom(int AFirst);
+
+    void UpdateStatusBar();
+    void UpdateRowLayout();
+    void RefreshSelections();
+    QString StatusPanelText(int AIndex) const;
+    int StatusPanelWidth(int AIndex) const;
+
+    // ---- commands ----
+    TCommand* Command(const QString& AName) const;
+    QList<TCommand*> Commands() const { return FCommandList; }
+    // Refreshes the enabled / checked state of every command (idle time and before shortcuts).
+    void UpdateCommands();
+    QMenu* PopupMenu() const { return FPopupMenu; }
+    QMenu* TabPopupMenu() const { return FTabPopupMenu; }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* AEvent) override;
+    void dropEvent(QDropEvent* AEvent) override;
+
+private:
+    // uMain.cpp: window, tabs, status bar, file commands
+    void FormCreate();
+    void CreateStatusBar();
+    void PageControlChange();
+    void RefreshTabCaptions();
+    void SetTabCaption(int AIndex);
+    void RemoveTab(int AIndex);
+    QMessageBox::StandardButton AskSave(const QString& AFileName, bool AAskAll);
+
+    void acOpenExecute();
+    void acSaveExecute();
+    void acSaveAsExecute();
+    void acSaveAllExecute();
+    void acCloseExecute();
+    void acCloseAllExecute();
+    void acCloseRightExecute();
+    void acExitExecute();
+
+    // uMainCommands.cpp: the command table and its rules
+    void CreateCommands();
+    TCommand* AddCommand(const QString& AName, const QString& ACategory, const QString& ACaption, int ATag,
+        const QList<QKeySequence>& AKeys = {});
+    void BindCommandRules();
+    bool PageActive() const;
+    // The object the copy commands act on: the focused view, else the active tab's view.
+    TObject* CopyTarget() const;
+
+    // uMainMenus.cpp: main menu, view context menu, tab strip context menu
+    void CreateMenus();
+    QAction* AddEntry(QMenu* AMenu, const QString& ACommand, const QString& ACaption = {}, const QString& AHint = {});
+    void AddCopyArrayEntries(QMenu* AMenu);
+    void ShowTabPopupMenu(const QPoint& APos);
+
+    TPageFactory FPageFactory;
+    QTabWidget* FPageControl = nullptr;
+    QLabel* FPanels[5] = {};
+    QMenu* FPopupMenu = nullptr;
+    QMenu* FTabPopupMenu = nullptr;
+    QList<TCommand*> FCommandList;
+    std::map<QString, TCommand*> FCommands;
+    std::map<QString, std::unique_ptr<THexViewCopyAction>> FCopyActions;
+    std::unique_ptr<TShortcutRouter> FShortcutRouter;
+    bool FUpdatingCommands = false;
+};

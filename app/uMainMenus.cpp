@@ -1,0 +1,169 @@
+// The main menu, the context menu of every page's view and the context menu of the tab strip.
+// A menu entry may carry a caption of its own; it mirrors its command's enabled and checked state.
+#include "app/uMain.h"
+
+#include "app/TCommand.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace
+{
+
+// Keeps a menu entry in step with its command; the entry's own caption, when it has one, stays.
+void SyncEntry(QAction* AEntry, TCommand* ACommand, bool AOwnCaption)
+{
+    QString caption = AOwnCaption ? AEntry->property("OwnCaption").toString() : ACommand->text();
+    QKeySequence key = ACommand->shortcut();
+    if (!key.isEmpty())
+        caption += QLatin1Char('\t') + key.toString(QKeySequence::NativeText);
+    AEntry->setText(caption);
+    AEntry->setEnabled(ACommand->isEnabled());
+    AEntry->setCheckable(ACommand->isCheckable());
+    AEntry->setChecked(ACommand->isChecked());
+}
+
+} // namespace
+
+QAction* TdlgHexEditor::AddEntry(QMenu* AMenu, const QString& ACommand, const QString& ACaption, const QString& AHint)
+{
+    TCommand* command = Command(ACommand);
+    auto* entry = new QAction(AMenu);
+    entry->setObjectName(ACommand + QStringLiteral("Entry"));
+    entry->setData(ACommand);
+    bool own = !ACaption.isEmpty();
+    entry->setProperty("OwnCaption", ACaption);
+    // Hints show as tool tips: a status tip would hide the five status panels while it shows.
+    if (!AHint.isEmpty())
+        entry->setToolTip(AHint);
+    SyncEntry(entry, command, own);
+    connect(command, &QAction::changed, entry, [entry, command, own] { SyncEntry(entry, command, own); });
+    connect(entry, &QAction::triggered, command, [command] { command->Execute(); });
+    AMenu->addAction(entry);
+    return entry;
+}
+
+void TdlgHexEditor::AddCopyArrayEntries(QMenu* AMenu)
+{
+    AddEntry(AMenu, QStringLiteral("acCopyPas"), QStringLiteral("复制为Pascal数组"),
+        QStringLiteral("将所选数据复制为Pascal数组"));
+    AddEntry(
+        AMenu, QStringLiteral("acCopyCpp"), QStringLiteral("复制为C++数组"), QStringLiteral("将所选数据复制为C数组"));
+    AddEntry(AMenu, QStringLiteral("acCopyAsm"), QStringLiteral("复制为汇编操作码"),
+        QStringLiteral("将所选数据复制为汇编操作码 (DB 0x...)"));
+}
+
+void TdlgHexEditor::CreateMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+
+    QMenu* file = bar->addMenu(QStringLiteral("文件"));
+    AddEntry(file, QStringLiteral("acOpen"), QStringLiteral("打开..."));
+    AddEntry(file, QStringLiteral("acSave"), QStringLiteral("保存"));
+    AddEntry(file, QStringLiteral("acSaveAs"), QStringLiteral("另存为..."));
+    AddEntry(file, QStringLiteral("acSaveAll"), QStringLiteral("保存所有"));
+    file->addSeparator();
+    AddEntry(file, QStringLiteral("acClose"), QStringLiteral("关闭"));
+    AddEntry(file, QStringLiteral("acCloseAll"), QStringLiteral("关闭所有"));
+    file->addSeparator();
+    AddEntry(file, QStringLiteral("acExit"), QStringLiteral("退出"));
+
+    QMenu* edit = bar->addMenu(QStringLiteral("编辑"));
+    AddEntry(edit, QStringLiteral("acUndo"), QStringLiteral("撤销"));
+    AddEntry(edit, QStringLiteral("acRedo"), QStringLiteral("重做"));
+    edit->addSeparator();
+    AddEntry(edit, QStringLiteral("acCopyBytes"), QStringLiteral("字节复制"));
+    AddEntry(edit, QStringLiteral("acCopyText"), QStringLiteral("文本复制"));
+    AddEntry(edit, QStringLiteral("acCopyAddr"), QStringLiteral("地址复制"));
+    AddCopyArrayEntries(edit->addMenu(QStringLiteral("数组复制")));
+    edit->addSeparator();
+    AddEntry(edit, QStringLiteral("acFillZeros"), QStringLiteral("用0填充"));
+
+    QMenu* search = bar->addMenu(QStringLiteral("搜索"));
+    AddEntry(search, QStringLiteral("acFind"), QStringLiteral("查找..."));
+    AddEntry(search, QStringLiteral("acFindNext"), QStringLiteral("查找下一个"));
+    AddEntry(search, QStringLiteral("acFindNextSelect"), QStringLiteral("选择并查找下一个"));
+    search->addSeparator();
+    QAction* showSelected = search->addAction(QStringLiteral("显示选择的..."));
+    showSelected->setObjectName(QStringLiteral("ShowSelected1"));
+    connect(showSelected, &QAction::triggered, this, [this] {
+        if (OnShowSelections)
+            OnShowSelections();
+    });
+
+    QMenu* view = bar->addMenu(QStringLiteral("查看"));
+    QMenu* display = view->addMenu(QStringLiteral("地址显示模式"));
+    AddEntry(display, QStringLiteral("acViewDisplayHex"), QStringLiteral("16进制"));
+    AddEntry(display, QStringLiteral("acViewDisplayInt"), QStringLiteral("数值"));
+    display->addSeparator();
+    AddEntry(display, QStringLiteral("acViewDisplayOffset"), QStringLiteral("从光标处偏移"));
+    QMenu* widths = view->addMenu(QStringLiteral("地址查看模式"));
+    for (const char* name : { "acViewMode8", "acViewMode16", "acViewMode32", "acViewMode64" })
+        AddEntry(widths, name);
+    view->addSeparator();
+    QMenu* encodings = view->addMenu(QStringLiteral("代码页设置"));
+    for (const char* name : { "acEncAnsi", "acEncAscii", "acEncUnicode", "acEncUnicodeBE", "acEncUtf7", "acEncUtf8" })
+        AddEntry(encodings, name);
+    QMenu* modes = view->addMenu(QStringLiteral("显示模式"));
+    const char* const modeGroups[5][4] = {
+        { "acBvmHex8", "acBvmHex16", "acBvmHex32", "acBvmHex64" },
+        { "acBvmInt8", "acBvmInt16", "acBvmInt32", "acBvmInt64" },
+        { "acBvmUInt8", "acBvmUInt16", "acBvmUInt32", "acBvmUInt64" },
+        { "acBvmFloat32", "acBvmFloat64", "acBvmFloat80", nullptr },
+        { "acBvmText", nullptr, nullptr, nullptr },
+    };
+    for (const auto& group : modeGroups) {
+        if (&group != &modeGroups[0])
+            modes->addSeparator();
+        for (const char* name : group)
+            if (name)
+                AddEntry(modes, name);
+    }
+    view->addSeparator();
+    QAction* fit = view->addAction(QStringLiteral("自动调整列"));
+    fit->setObjectName(QStringLiteral("FitColumnstoBestSize1"));
+    connect(fit, &QAction::triggered, this, [this] {
+        if (IHexEditorPage* page = ActiveFrame())
+            page->FitColumnsToBestSize();
+    });
+
+    FPopupMenu = new QMenu(this);
+    FPopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    AddEntry(
+        FPopupMenu, QStringLiteral("acCopyBytes"), QStringLiteral("复制字节"), QStringLiteral("将所选数据复制为字节"));
+    AddEntry(
+        FPopupMenu, QStringLiteral("acCopyText"), QStringLiteral("复制文本"), QStringLiteral("将所选数据复制为文本"));
+    AddEntry(FPopupMenu, QStringLiteral("acCopyAddr"), QStringLiteral("复制地址"), QStringLiteral("复制地址"));
+    AddCopyArrayEntries(FPopupMenu->addMenu(QStringLiteral("复制数组")));
+    FPopupMenu->addSeparator();
+    AddEntry(FPopupMenu, QStringLiteral("acViewDisplayOffset"), QStringLiteral("从光标处偏移"));
+    FPopupMenu->addSeparator();
+    AddEntry(FPopupMenu, QStringLiteral("acFillZeros"), QStringLiteral("用0填充"));
+    FPopupMenu->addSeparator();
+    QMenu* setBookmark = FPopupMenu->addMenu(QStringLiteral("设置书签"));
+    QMenu* gotoBookmark = FPopupMenu->addMenu(QStringLiteral("转到书签"));
+    for (int n = 1; n <= 9; ++n) {
+        AddEntry(setBookmark, QStringLiteral("acToggleBookmark%1").arg(n), QStringLiteral("书签 %1").arg(n));
+        AddEntry(gotoBookmark, QStringLiteral("acGotoBookmark%1").arg(n), QStringLiteral("书签 %1").arg(n));
+    }
+
+    FTabPopupMenu = new QMenu(this);
+    FTabPopupMenu->setObjectName(QStringLiteral("TabPopupMenu"));
+    AddEntry(FTabPopupMenu, QStringLiteral("acClose"), QStringLiteral("关闭"));
+    AddEntry(FTabPopupMenu, QStringLiteral("acCloseAll"), QStringLiteral("关闭所有"));
+    AddEntry(FTabPopupMenu, QStringLiteral("acCloseRight"), QStringLiteral("向右关闭所有"));
+
+    // A menu about to open shows the states of this moment, not those of the last idle time.
+    for (QMenu* menu : findChildren<QMenu*>()) {
+        menu->setToolTipsVisible(true);
+        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+    }
+}
+
+void TdlgHexEditor::ShowTabPopupMenu(const QPoint& APos)
+{
+    FTabPopupMenu->popup(FPageControl->tabBar()->mapToGlobal(APos));
+}

@@ -1,0 +1,155 @@
+// Copying a view's selection in six text formats, the two interfaces through which commands reach
+// a view (copying, byte view mode), and the copy action classes that menus and shortcuts use.
+#pragma once
+
+#include "view/KvHexView.Common.h"
+
+#include <cstdint>
+#include <string>
+
+class TKvCustomHexView;
+
+// Where copied text goes; the platform puts it on the desktop clipboard as plain Unicode text.
+class IClipboard
+{
+public:
+    virtual ~IClipboard() = default;
+    virtual void SetAsText(const std::u16string& AText) = 0;
+};
+
+// What a copy action asks of its target.
+class IHexViewCopyAction
+{
+public:
+    virtual ~IHexViewCopyAction() = default;
+    virtual bool CopyCommandEnabled(TCopyStyle ACopyStyle) = 0;
+    virtual bool CopyCommandHandled(TCopyStyle ACopyStyle) = 0;
+    virtual void CopySelected(TCopyStyle ACopyStyle) = 0;
+};
+
+// What a byte-view-mode action would ask of its target.
+class IHexViewByteViewModeAction
+{
+public:
+    virtual ~IHexViewByteViewModeAction() = default;
+    virtual bool ByteViewModeCommandEnabled(TByteViewMode AByteViewMode, bool& AChecked) = 0;
+    virtual bool ByteViewModeCommandHandled(TByteViewMode AByteViewMode) = 0;
+    virtual void SetByteViewMode(TByteViewMode AByteViewMode) = 0;
+};
+
+// ---- the byte formats ------------------------------------------------------------------------
+
+// "char buffer[N] = {" then "0xHH, " entries, 14 to a line, then "};".
+std::u16string BytesToCharArrayText(const uint8_t* ABytes, int32_t ACount);
+// "const" / "  Buffer: array[0..N-1] of Byte = (" then "$HH, " entries, 14 to a line, then ");".
+std::u16string BytesToConstArrayText(const uint8_t* ABytes, int32_t ACount);
+// "  asm" then lines of "    db $HH, $HH ..." with 8 entries each, then "  end;".
+std::u16string BytesToAsmText(const uint8_t* ABytes, int32_t ACount);
+
+// The text of AView's selection in AStyle. False (and AText untouched) when there is nothing to
+// copy: no selection, an address row without painter, or no byte selected.
+bool SelectionCopyText(TKvCustomHexView& AView, TCopyStyle AStyle, std::u16string& AText);
+// Puts that text on AClipboard, replacing what was there; does nothing when there is none.
+void CopySelected(TKvCustomHexView& AView, TCopyStyle AStyle, IClipboard& AClipboard);
+
+// A view seen through the two command interfaces: copying goes to the given clipboard.
+class THexViewCommandTarget : public TObject, public IHexViewCopyAction, public IHexViewByteViewModeAction
+{
+public:
+    THexViewCommandTarget(TKvCustomHexView& AView, IClipboard& AClipboard)
+        : FView(AView)
+        , FClipboard(AClipboard)
+    {
+    }
+    THexViewCommandTarget(const THexViewCommandTarget&) = delete;
+    THexViewCommandTarget& operator=(const THexViewCommandTarget&) = delete;
+
+    TKvCustomHexView& View() const { return FView; }
+
+    bool CopyCommandEnabled(TCopyStyle ACopyStyle) override;
+    bool CopyCommandHandled(TCopyStyle ACopyStyle) override;
+    void CopySelected(TCopyStyle ACopyStyle) override;
+    bool ByteViewModeCommandEnabled(TByteViewMode AByteViewMode, bool& AChecked) override;
+    bool ByteViewModeCommandHandled(TByteViewMode AByteViewMode) override;
+    void SetByteViewMode(TByteViewMode AByteViewMode) override;
+
+private:
+    TKvCustomHexView& FView;
+    IClipboard& FClipboard;
+};
+
+// ---- actions ---------------------------------------------------------------------------------
+
+// A key combination as a desktop action stores it: the key code with modifier bits.
+using TShortCut = uint16_t;
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+
+// An action that is dispatched to a target object; the platform mirrors Caption, Hint,
+// ShortCut and Enabled into its own command and calls the three target operations.
+class THexViewBasicAction : public TObject
+{
+public:
+    THexViewBasicAction() = default;
+    THexViewBasicAction(const THexViewBasicAction&) = delete;
+    THexViewBasicAction& operator=(const THexViewBasicAction&) = delete;
+
+    const std::u16string& Caption() const { return FCaption; }
+    void SetCaption(const std::u16string& AValue);
+    const std::u16string& Hint() const { return FHint; }
+    void SetHint(const std::u16string& AValue);
+    TShortCut ShortCut() const { return FShortCut; }
+    void SetShortCut(TShortCut AValue);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool AValue);
+
+    virtual bool HandlesTarget(TObject* Target);
+    virtual void UpdateTarget(TObject* Target);
+    virtual void ExecuteTarget(TObject* Target);
+
+    THexViewActionExecuteTargetEvent OnExecuteTarget;
+    THexViewActionHandlesTargetEvent OnHandlesTarget;
+    THexViewActionUpdateTargetEvent OnUpdateTarget;
+    // Raised after Caption, Hint, ShortCut or Enabled changed.
+    TNotifyEvent OnChange;
+
+protected:
+    virtual void DoHandlesTarget(TObject* Target, bool& AHandled);
+    virtual void DoUpdateTarget(TObject* Target, bool& AEnabled, bool& AChecked);
+    virtual void DoExecuteTarget(TObject* Target);
+    void Changed();
+
+private:
+    std::u16string FCaption;
+    std::u16string FHint;
+    TShortCut FShortCut = 0;
+    bool FEnabled = true;
+};
+
+class THexViewCustomCopyAction : public THexViewBasicAction
+{
+public:
+    THexViewCustomCopyAction();
+
+    TCopyStyle CopyStyle() const { return FCopyStyle; }
+    // A different style overwrites Caption, Hint and ShortCut with that style's defaults.
+    void SetCopyStyle(TCopyStyle AValue);
+
+    bool HandlesTarget(TObject* Target) override;
+    void UpdateTarget(TObject* Target) override;
+    void ExecuteTarget(TObject* Target) override;
+
+    virtual bool CaptionIsCustom() const;
+    virtual bool HintIsCustom() const;
+    virtual bool ShortCutIsCustom() const;
+
+private:
+    void ApplyStyleDefaults();
+
+    TCopyStyle FCopyStyle = TCopyStyle::csAsText;
+};
+
+class THexViewCopyAction final : public THexViewCustomCopyAction
+{
+};
