@@ -313,8 +313,8 @@ TEST_F(DocumentFaultTest, FileOnAReadOnlyMountOpensReadOnlyAndSavesOnlyElsewhere
 }
 
 // Another program cuts the file short, removes it or puts a new file under its name while it
-// is open: reading on gives the bytes still there or a clear read error, never a crash, and
-// saving in place is refused with a message that says why; Save As rescues the edits.
+// is open: reading on never fails or crashes, a shrunk file is noticed, and saving in place
+// is refused with a message that says why; Save As rescues the edits.
 TEST_F(DocumentFaultTest, FileChangedUnderAnOpenDocumentGivesClearErrors)
 {
     enum class TChange { Truncated, Deleted, Replaced };
@@ -334,13 +334,12 @@ TEST_F(DocumentFaultTest, FileChangedUnderAnOpenDocumentGivesClearErrors)
         TBytes row(16);
         Doc.Buffer()->SetPosition(280);
         const int32_t got = Doc.Buffer()->Read(row.data(), 16);
-        if (change == TChange::Truncated) {
-            EXPECT_EQ(got, 0);
-            Doc.Buffer()->SetPosition(280);
-            EXPECT_EQ(MessageOf<EReadError>([&] { Doc.Buffer()->ReadBuffer(row.data(), 16); }), "Stream read error");
-        } else {
-            EXPECT_EQ(got, 16); // the removed file lives on while we hold it open
-        }
+        // The document keeps the size it was opened with: bytes cut off read as zeros, and
+        // the document knows its file shrank.
+        EXPECT_EQ(got, 16);
+        EXPECT_EQ(Doc.ShrankOnDisk(), change == TChange::Truncated);
+        if (change == TChange::Truncated)
+            EXPECT_EQ(row, TBytes(16, 0));
         const std::string message = MessageOf<EWriteError>([&] { Doc.Save(); });
         EXPECT_NE(message.find(path), std::string::npos) << message;
         EXPECT_NE(message.find("Save it under another name"), std::string::npos) << message;
