@@ -146,8 +146,16 @@ void TDocumentFile::WritePending(bool AForce)
 {
     if (!AForce && !FHistory.Modified())
         return;
-    FHistory.WritePending(*FStream);
-    FStream->Flush();
+    // A write or flush that fails part-way leaves some of the spans on the disk; without the
+    // bytes they replaced, an undo after the failure would show (and keep) edits as if stored.
+    TEditHistory::TFileBackup backup = FHistory.BackupPending(*FStream);
+    try {
+        FHistory.WritePending(*FStream);
+        FStream->Flush();
+    } catch (const EStreamError&) {
+        FHistory.WriteFailed(std::move(backup));
+        throw;
+    }
 }
 
 // Saving in place writes at the addresses of the file as it was opened: a file that another

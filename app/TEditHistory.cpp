@@ -2,6 +2,7 @@
 #include "app/TEditHistory.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 void TEditHistory::PushUndo(TUndoRec ARec)
@@ -78,6 +79,36 @@ void TEditHistory::WritePending(TStream& AStream) const
         AStream.SetPosition(s.AddrVA);
         AStream.WriteBuffer(s.Data, s.Len);
     });
+}
+
+TEditHistory::TFileBackup TEditHistory::BackupPending(TStream& AStream) const
+{
+    TFileBackup backup;
+    ForEachPending([&](const TSpan& s) {
+        std::vector<uint8_t> bytes(size_t(s.Len));
+        AStream.SetPosition(s.AddrVA);
+        int64_t done = 0;
+        while (done < s.Len) {
+            int32_t got = AStream.Read(bytes.data() + done, int32_t(std::min<int64_t>(s.Len - done, INT32_MAX)));
+            if (got <= 0)
+                break;
+            done += got;
+        }
+        bytes.resize(size_t(done));
+        backup.emplace_back(s.AddrVA, std::move(bytes));
+    });
+    return backup;
+}
+
+void TEditHistory::WriteFailed(TFileBackup ABackup)
+{
+    std::vector<TFileFix> fixes;
+    fixes.reserve(ABackup.size() + FFileFixes.size());
+    for (auto& [addr, bytes] : ABackup)
+        fixes.push_back({ addr, std::move(bytes) });
+    for (TFileFix& f : FFileFixes)
+        fixes.push_back(std::move(f));
+    FFileFixes = std::move(fixes);
 }
 
 void TEditHistory::MarkSaved()

@@ -6,6 +6,7 @@
 #include "view/TStream.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // One edit: the new bytes at AddrVA, the bytes they replaced, and where the caret goes back to.
@@ -43,6 +44,12 @@ public:
     void BufferUpdate(int64_t AddrVA, int32_t ASize, uint8_t* pBuff) const;
     // Writes the pending bytes at their addresses; raises the stream's write error. Marks nothing.
     void WritePending(TStream& AStream) const;
+    // The file's present bytes under every span WritePending is about to write, address first.
+    using TFileBackup = std::vector<std::pair<int64_t, std::vector<uint8_t>>>;
+    TFileBackup BackupPending(TStream& AStream) const;
+    // A save failed part-way: the file may now hold any of the spans it was writing. The backed-up
+    // bytes go under everything else, so the screen and the next save rest on the old file again.
+    void WriteFailed(TFileBackup ABackup);
     // The file now holds the shown state.
     void MarkSaved();
     void Clear();

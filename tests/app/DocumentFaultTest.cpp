@@ -1,0 +1,438 @@
+// A document's file when the disk or the file system goes wrong: writes that fail part-way,
+// a really full file system, a read-only mount, files changed or removed under an open
+// document, things that are not files, empty files and names that are not UTF-8.
+#include "app/TDocumentFile.h"
+#include "tests/support/MemoryStream.h"
+#include "tests/support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <vector>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+using TBytes = std::vector<uint8_t>;
+
+// What the disk under a stream does: the n-th write from now fails (0 = the next one), or
+// every flush fails; Events lists the writes (W) and flushes (F) in the order they happened.
+struct TDisk {
+    int WritesUntilFailure = -1;
+    bool FailFlush = false;
+    std::string Events;
+};
+
+class TFaultyFileStream : public TFileStream
+{
+public:
+    TFaultyFileStream(TDisk& ADisk, const std::string& AName, TFileOpenMode AMode, const TFileStream* AOwn)
+        : TFileStream(AName, AMode, AOwn)
+        , FDisk(ADisk)
+    {
+    }
+
+protected:
+    ssize_t SysPWrite(const void* ABuffer, size_t ACount, int64_t AOffset) override
+    {
+        if (FDisk.WritesUntilFailure == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        if (FDisk.WritesUntilFailure > 0)
+            --FDisk.WritesUntilFailure;
+        FDisk.Events += 'W';
+        return TFileStream::SysPWrite(ABuffer, ACount, AOffset);
+    }
+    int SysFDataSync() override
+    {
+        if (FDisk.FailFlush) {
+            errno = EIO;
+            return -1;
+        }
+        FDisk.Events += 'F';
+        return TFileStream::SysFDataSync();
+    }
+
+private:
+    TDisk& FDisk;
+};
+
+// A small tmpfs of our own, so a test can fill it up or make it read-only. Mounting needs
+// root; without it the tests that need one skip.
+class TSmallFileSystem
+{
+public:
+    explicit TSmallFileSystem(const char* AOptions)
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "quillon-mnt-XXXXXX").string();
+        if (!mkdtemp(tmpl.data()))
+            return;
+        FPath = tmpl;
+        FMounted = mount("tmpfs", FPath.c_str(), "tmpfs", 0, AOptions) == 0;
+    }
+    ~TSmallFileSystem()
+    {
+        if (FMounted)
+            umount2(FPath.c_str(), MNT_DETACH);
+        if (!FPath.empty())
+            rmdir(FPath.c_str());
+    }
+    TSmallFileSystem(const TSmallFileSystem&) = delete;
+    TSmallFileSystem& operator=(const TSmallFileSystem&) = delete;
+
+    bool Mounted() const { return FMounted; }
+    std::string File(const std::string& AName) const { return FPath + "/" + AName; }
+    bool RemountReadOnly() { return mount("tmpfs", FPath.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+
+    // Writes zeros into AName until the file system is full.
+    void Fill(const std::string& AName)
+    {
+        int fd = open(File(AName).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        std::vector<char> block(4096, 0);
+        while (write(fd, block.data(), block.size()) > 0) { }
+        close(fd);
+    }
+
+private:
+    std::string FPath;
+    bool FMounted = false;
+};
+
+template <class E, class F> std::string MessageOf(F&& AAction)
+{
+    try {
+        AAction();
+    } catch (const E& e) {
+        return e.what();
+    }
+    ADD_FAILURE() << "nothing was raised";
+    return {};
+}
+
+TBytes WithBytes(TBytes ABase, int64_t AAddr, const TBytes& ABytes)
+{
+    std::copy(ABytes.begin(), ABytes.end(), ABase.begin() + AAddr);
+    return ABase;
+}
+
+class DocumentFaultTest : public ::testing::Test
+{
+protected:
+    void Open(const std::string& APath, bool AFaulty = false)
+    {
+        if (AFaulty) {
+            Doc.StreamFactory = [this](const std::string& n, TFileOpenMode m, const TFileStream* own) {
+                return std::make_unique<TFaultyFileStream>(Disk, n, m, own);
+            };
+        }
+        Shown = Doc.Attach(Doc.OpenStream(APath), APath);
+    }
+    TBytes ShownBytes()
+    {
+        TBytes out(size_t(Doc.HighAddress()));
+        Doc.Buffer()->SetPosition(0);
+        out.resize(size_t(Doc.Buffer()->Read(out.data(), int32_t(out.size()))));
+        return out;
+    }
+    // Records an edit as the page records a typed value.
+    void Edit(int64_t AAddr, TBytes ANew)
+    {
+        TUndoRec r;
+        r.AddrVA = AAddr;
+        r.OrigBuf.resize(ANew.size());
+        Doc.Buffer()->SetPosition(AAddr);
+        Doc.Buffer()->ReadBuffer(r.OrigBuf.data(), int64_t(ANew.size()));
+        r.Buff = std::move(ANew);
+        Doc.History().PushUndo(std::move(r));
+        Doc.Refresh();
+    }
+    void Undo()
+    {
+        Doc.History().Undo();
+        Doc.Refresh();
+    }
+
+    ScratchDir Dir;
+    TDisk Disk;
+    TDocumentFile Doc;
+    std::unique_ptr<TBufferedStream> Shown;
+};
+
+// Every way a save can stop half-way: after no write, after one of two, or after both writes
+// with the flush failing. The history stays where it was, the screen keeps showing the edits,
+// and once they are undone the screen and the next save go back to the bytes the file held:
+// the bytes that did reach the disk before the failure must not pass for stored ones.
+TEST_F(DocumentFaultTest, SaveThatFailsPartWayLeavesHistoryScreenAndNextSaveRight)
+{
+    struct Case {
+        const char* Name;
+        int WritesUntilFailure;
+        bool FailFlush;
+    };
+    for (const Case& c :
+        { Case { "first write", 0, false }, Case { "second write", 1, false }, Case { "flush", -1, true } }) {
+        SCOPED_TRACE(c.Name);
+        const TBytes stored = PatternBytes(64);
+        const std::string path = Dir.Write(std::string("doc-") + c.Name, stored);
+        Open(path, true);
+        Edit(10, { 0xA1 });
+        Edit(20, { 0xB2, 0xB3 });
+        const TBytes edited = WithBytes(WithBytes(stored, 10, { 0xA1 }), 20, { 0xB2, 0xB3 });
+        Disk.WritesUntilFailure = c.WritesUntilFailure;
+        Disk.FailFlush = c.FailFlush;
+
+        EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(); }), "Stream write error");
+        EXPECT_EQ(Doc.History().TopIndex(), 2);
+        EXPECT_EQ(Doc.History().SavedIndex(), 0);
+        EXPECT_TRUE(Doc.Modified());
+        EXPECT_EQ(ShownBytes(), edited);
+
+        Disk = {};
+        Undo();
+        Undo();
+        EXPECT_EQ(ShownBytes(), stored);
+        Doc.Save();
+        EXPECT_EQ(ScratchDir::ReadAll(path), stored);
+        EXPECT_FALSE(Doc.Modified());
+    }
+}
+
+// The disk comes back: the same edits saved again reach the file whole.
+TEST_F(DocumentFaultTest, SaveAfterAFailedOneWritesEveryEdit)
+{
+    const std::string path = Dir.Write("doc.bin", PatternBytes(64));
+    Open(path, true);
+    Edit(3, { 0x33 });
+    Edit(40, { 0x44, 0x45, 0x46 });
+    Disk.WritesUntilFailure = 1;
+    EXPECT_THROW(Doc.Save(), EWriteError);
+    Disk = {};
+    Doc.Save();
+    EXPECT_EQ(ScratchDir::ReadAll(path), WithBytes(WithBytes(PatternBytes(64), 3, { 0x33 }), 40, { 0x44, 0x45, 0x46 }));
+    EXPECT_FALSE(Doc.Modified());
+}
+
+// A save is not done until its bytes are on the disk: every write is followed by a flush, in
+// place and under another name, and a flush that fails fails the save.
+TEST_F(DocumentFaultTest, SaveFlushesAfterItsLastWrite)
+{
+    Open(Dir.Write("doc.bin", PatternBytes(64)), true);
+    Edit(5, { 0x55 });
+    Doc.Save();
+    EXPECT_EQ(Disk.Events, "WF");
+    Disk.Events.clear();
+    Edit(6, { 0x66 });
+    Doc.Save(Dir.File("copy.bin"));
+    ASSERT_FALSE(Disk.Events.empty());
+    EXPECT_EQ(Disk.Events.back(), 'F');
+    EXPECT_EQ(Disk.Events.find('F'), Disk.Events.size() - 1) << Disk.Events;
+}
+
+// A sparse document on a file system that has no room left: writing into a hole needs a new
+// block, so the save fails like a full disk does, and works once there is room again.
+TEST_F(DocumentFaultTest, SaveOnAFullFileSystemFailsAndWorksOnceThereIsRoom)
+{
+    TSmallFileSystem fs("size=256k");
+    if (!fs.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    const std::string path = fs.File("sparse.bin");
+    {
+        std::ofstream(path).close();
+        std::filesystem::resize_file(path, 128 * 1024);
+    }
+    Open(path);
+    fs.Fill("filler");
+    Edit(100 * 1024, { 0x77 });
+    EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(); }), "Stream write error");
+    EXPECT_TRUE(Doc.Modified());
+    EXPECT_EQ(Doc.History().SavedIndex(), 0);
+    EXPECT_EQ(ShownBytes()[100 * 1024], 0x77);
+
+    std::filesystem::remove(fs.File("filler"));
+    Doc.Save();
+    EXPECT_FALSE(Doc.Modified());
+    EXPECT_EQ(ScratchDir::ReadAll(path), WithBytes(TBytes(128 * 1024, 0), 100 * 1024, { 0x77 }));
+}
+
+// Save As onto a full file system: the error is reported, the document stays on its file,
+// whose bytes are untouched, and no partial copy is left behind.
+TEST_F(DocumentFaultTest, SaveAsOntoAFullFileSystemLeavesNoPartialTarget)
+{
+    TSmallFileSystem fs("size=64k");
+    if (!fs.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    const TBytes stored = PatternBytes(200 * 1024);
+    const std::string path = Dir.Write("doc.bin", stored);
+    Open(path);
+    Edit(7, { 0x07 });
+    const std::string target = fs.File("copy.bin");
+    EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(target); }), "Stream write error");
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(ScratchDir::ReadAll(path), stored);
+    EXPECT_EQ(Doc.FilePath(), path);
+    EXPECT_TRUE(Doc.Modified());
+
+    const std::string roomy = Dir.File("copy.bin");
+    Doc.Save(roomy);
+    EXPECT_EQ(ScratchDir::ReadAll(roomy), WithBytes(stored, 7, { 0x07 }));
+}
+
+// A file on a read-only mount opens read-only (even for root), cannot be saved in place once
+// it has edits, and cannot be the target of Save As; saving it elsewhere works.
+TEST_F(DocumentFaultTest, FileOnAReadOnlyMountOpensReadOnlyAndSavesOnlyElsewhere)
+{
+    TSmallFileSystem fs("size=64k");
+    if (!fs.Mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here";
+    const std::string path = fs.File("doc.bin");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write("0123456789", 10);
+    }
+    ASSERT_TRUE(fs.RemountReadOnly());
+    Open(path);
+    EXPECT_TRUE(Doc.ReadOnly());
+    Edit(0, { 0, 0 });
+    EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(); }), "Stream write error");
+    EXPECT_EQ(MessageOf<EFCreateError>([&] { Doc.Save(fs.File("new.bin")); }),
+        "Cannot create file \"" + fs.File("new.bin") + "\". Read-only file system");
+    const std::string rescue = Dir.File("rescue.bin");
+    Doc.Save(rescue);
+    EXPECT_EQ(ScratchDir::ReadAll(rescue), TBytes({ 0, 0, '2', '3', '4', '5', '6', '7', '8', '9' }));
+}
+
+// Another program cuts the file short, removes it or puts a new file under its name while it
+// is open: reading on never fails or crashes, a shrunk file is noticed, and saving in place
+// is refused with a message that says why; Save As rescues the edits.
+TEST_F(DocumentFaultTest, FileChangedUnderAnOpenDocumentGivesClearErrors)
+{
+    enum class TChange { Truncated, Deleted, Replaced };
+    for (TChange change : { TChange::Truncated, TChange::Deleted, TChange::Replaced }) {
+        SCOPED_TRACE(int(change));
+        const std::string path = Dir.Write("doc.bin", PatternBytes(300));
+        Open(path);
+        Edit(250, { 0xEE });
+        if (change == TChange::Truncated) {
+            ASSERT_EQ(truncate(path.c_str(), 100), 0);
+        } else {
+            ASSERT_EQ(unlink(path.c_str()), 0);
+            if (change == TChange::Replaced)
+                Dir.Write("doc.bin", TBytes(300, 0x11));
+        }
+        Doc.Buffer()->Invalidate();
+        TBytes row(16);
+        Doc.Buffer()->SetPosition(280);
+        const int32_t got = Doc.Buffer()->Read(row.data(), 16);
+        // The document keeps the size it was opened with: bytes cut off read as zeros, and
+        // the document knows its file shrank.
+        EXPECT_EQ(got, 16);
+        EXPECT_EQ(Doc.ShrankOnDisk(), change == TChange::Truncated);
+        if (change == TChange::Truncated)
+            EXPECT_EQ(row, TBytes(16, 0));
+        const std::string message = MessageOf<EWriteError>([&] { Doc.Save(); });
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        EXPECT_NE(message.find("Save it under another name"), std::string::npos) << message;
+        if (change != TChange::Truncated) {
+            const std::string rescue = Dir.File("rescue.bin");
+            Doc.Save(rescue);
+            EXPECT_EQ(ScratchDir::ReadAll(rescue), WithBytes(PatternBytes(300), 250, { 0xEE }));
+            std::filesystem::remove(rescue);
+        }
+        Doc.Close();
+        std::filesystem::remove(path);
+    }
+}
+
+// Reads go through positioned reads, never a memory map: a map of a file that another program
+// cuts short kills the reader with SIGBUS.
+TEST_F(DocumentFaultTest, OpenDocumentIsNeverMappedIntoMemory)
+{
+    const std::string path = Dir.Write("mapped.bin", PatternBytes(1 << 16));
+    Open(path);
+    ShownBytes();
+    TBytes row(16);
+    Doc.OrigBuffer()->SetPosition(4096);
+    Doc.OrigBuffer()->ReadBuffer(row.data(), 16);
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        EXPECT_EQ(line.find(path), std::string::npos) << line;
+}
+
+// Things that are not regular files are refused with a clear error at once: none of them may
+// block the open (a FIFO without a writer) or be read without end (a device).
+TEST_F(DocumentFaultTest, ThingsThatAreNotFilesAreRefusedWithoutHanging)
+{
+    const std::string fifo = Dir.File("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string linkToFifo = Dir.File("link-to-pipe");
+    ASSERT_EQ(symlink(fifo.c_str(), linkToFifo.c_str()), 0);
+    for (const std::string& path : { Dir.Path(), fifo, linkToFifo, std::string("/dev/zero"), std::string("/dev/full"),
+             std::string("/dev/null") }) {
+        SCOPED_TRACE(path);
+        auto opening = std::async(std::launch::async, [&] {
+            TDocumentFile doc;
+            return MessageOf<EFOpenError>([&] { doc.OpenStream(path); });
+        });
+        ASSERT_EQ(opening.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the open hangs";
+        const std::string message = opening.get();
+        EXPECT_EQ(message.rfind("Cannot open file \"" + path + "\". ", 0), 0u) << message;
+    }
+}
+
+// An empty file is a document like any other: nothing to show, nothing to save, and Save As
+// makes another empty file.
+TEST_F(DocumentFaultTest, EmptyFileOpensShowsNothingAndSaves)
+{
+    const std::string path = Dir.Write("empty.bin", {});
+    Open(path);
+    EXPECT_TRUE(Doc.Active());
+    EXPECT_FALSE(Doc.ReadOnly());
+    EXPECT_EQ(Doc.HighAddress(), 0);
+    uint8_t byte = 0;
+    Doc.Buffer()->SetPosition(0);
+    EXPECT_EQ(Doc.Buffer()->Read(&byte, 1), 0);
+    TRowChangeFlags flags;
+    EXPECT_FALSE(flags.CalcRowHighlight(*Doc.Buffer(), *Doc.OrigBuffer(), 0, 16, 1));
+    Doc.Save();
+    const std::string copy = Dir.File("empty-copy.bin");
+    Doc.Save(copy);
+    EXPECT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(std::filesystem::file_size(copy), 0u);
+    EXPECT_EQ(Doc.FilePath(), copy);
+}
+
+// File names are bytes: a name that is not UTF-8 opens, saves, is a Save As target, and
+// appears byte for byte in the error of a failed open.
+TEST_F(DocumentFaultTest, NamesThatAreNotUtf8WorkAndAppearInErrors)
+{
+    const std::string latin1 = Dir.Write("caf\xE9.bin", PatternBytes(32));
+    Open(latin1);
+    Edit(1, { 0x01 });
+    Doc.Save();
+    EXPECT_EQ(ScratchDir::ReadAll(latin1), WithBytes(PatternBytes(32), 1, { 0x01 }));
+    const std::string target = Dir.File("\xFF\xFE-copy.bin");
+    Edit(2, { 0x02 });
+    Doc.Save(target);
+    EXPECT_EQ(Doc.FilePath(), target);
+    EXPECT_EQ(ScratchDir::ReadAll(target), WithBytes(WithBytes(PatternBytes(32), 1, { 0x01 }), 2, { 0x02 }));
+    EXPECT_EQ(ScratchDir::ReadAll(latin1), WithBytes(PatternBytes(32), 1, { 0x01 }));
+
+    const std::string missing = Dir.File("\x80missing.bin");
+    TDocumentFile other;
+    EXPECT_EQ(MessageOf<EFOpenError>([&] { other.OpenStream(missing); }),
+        "Cannot open file \"" + missing + "\". No such file or directory");
+}
+
+} // namespace

@@ -1,0 +1,406 @@
+// Fuzzes a document's edit history on a real file: random typed digits and characters at random
+// places, fills with zeros, undo, redo, saves, Save As (also onto the document's own file
+// through a link, which must be refused) and disks that fail in the middle of a save. After
+// every step the shown bytes must equal a plain byte-array model, and after every save the file
+// must equal it too.
+#include "app/TDocumentFile.h"
+#include "tests/fuzz/FuzzCheck.h"
+#include "view/TCharEncoder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+using TBytes = std::vector<uint8_t>;
+
+// Reads the fuzzer's bytes as choices; zeros once they run out.
+class TChoices
+{
+public:
+    TChoices(const uint8_t* AData, size_t ASize)
+        : FData(AData)
+        , FSize(ASize)
+    {
+    }
+    bool Empty() const { return FPos >= FSize; }
+    uint8_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
+    uint32_t Below(uint32_t ALimit)
+    {
+        uint32_t v = Byte();
+        v = (v << 8) | Byte();
+        return ALimit ? v % ALimit : 0;
+    }
+
+private:
+    const uint8_t* FData;
+    size_t FSize;
+    size_t FPos = 0;
+};
+
+// The disk of the document: the n-th write from now, or the next flush, fails as a full or
+// broken disk would.
+struct TDiskFaults {
+    int WritesUntilFailure = -1;
+    bool FailFlush = false;
+};
+TDiskFaults GFaults;
+
+class TFaultyFileStream : public TFileStream
+{
+public:
+    using TFileStream::TFileStream;
+
+protected:
+    ssize_t SysPWrite(const void* ABuffer, size_t ACount, int64_t AOffset) override
+    {
+        if (GFaults.WritesUntilFailure == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        if (GFaults.WritesUntilFailure > 0)
+            --GFaults.WritesUntilFailure;
+        return TFileStream::SysPWrite(ABuffer, ACount, AOffset);
+    }
+    int SysFDataSync() override
+    {
+        if (GFaults.FailFlush) {
+            errno = EIO;
+            return -1;
+        }
+        return TFileStream::SysFDataSync();
+    }
+};
+
+TBytes ReadFile(const std::string& APath)
+{
+    std::ifstream in(APath, std::ios::binary);
+    return TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& APath, const TBytes& ABytes)
+{
+    std::ofstream out(APath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(ABytes.data()), std::streamsize(ABytes.size()));
+}
+
+const std::string& WorkDir()
+{
+    static const std::string Dir = [] {
+        // A memory file system where there is one: every save flushes, and a disk makes that slow.
+        const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+            ? std::filesystem::path("/dev/shm")
+            : std::filesystem::temp_directory_path();
+        std::string tmpl = (base / "quillon-fuzz-XXXXXX").string();
+        FUZZ_CHECK(mkdtemp(tmpl.data()) != nullptr, "no temporary folder: %s", std::strerror(errno));
+        return tmpl;
+    }();
+    return Dir;
+}
+
+// One fuzzing session: a document over a fresh file and the model of what it must show.
+class TSession
+{
+public:
+    TSession(TChoices& AIn)
+        : FIn(AIn)
+    {
+        std::filesystem::remove_all(WorkDir());
+        std::filesystem::create_directory(WorkDir());
+        const size_t size = FIn.Byte() % 160;
+        TBytes content(size);
+        uint32_t seed = FIn.Byte() * 2654435761u + 1;
+        for (auto& b : content)
+            b = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+        WriteFile(Path(0), content);
+        FStates.push_back(content);
+        FDoc.StreamFactory = [](const std::string& AName, TFileOpenMode AMode, const TFileStream* AOwn) {
+            return std::make_unique<TFaultyFileStream>(AName, AMode, AOwn);
+        };
+        FShown = FDoc.Attach(FDoc.OpenStream(Path(0)), Path(0));
+        FUZZ_CHECK(!FDoc.ReadOnly(), "a fresh file opened read-only");
+        FEncoder.SetEncodeType(TCharEncoderType::cetUTF8);
+    }
+    ~TSession()
+    {
+        GFaults = {};
+        FDoc.Close();
+    }
+
+    void Step()
+    {
+        const int op = FIn.Byte() % 9;
+        static const bool Trace = std::getenv("QUILLON_FUZZ_TRACE") != nullptr;
+        if (Trace)
+            std::fprintf(stderr, "step %d: top %zu of %zu, history %d/%d saved %d\n", op, FTop, FStates.size() - 1,
+                FDoc.History().TopIndex(), FDoc.History().Count(), FDoc.History().SavedIndex());
+        switch (op) {
+        case 0:
+            TypeDigit();
+            break;
+        case 1:
+            TypeChar();
+            break;
+        case 2:
+            FillZeros();
+            break;
+        case 3:
+            Undo();
+            break;
+        case 4:
+            Redo();
+            break;
+        case 5:
+            Save();
+            break;
+        case 6:
+            SaveAs();
+            break;
+        case 7:
+            SaveAsOwnFileThroughALink();
+            break;
+        default:
+            ArmFault();
+            break;
+        }
+        CheckShown();
+    }
+
+private:
+    std::string Path(int AIndex) const { return WorkDir() + "/doc" + std::to_string(AIndex); }
+    const TBytes& Model() const { return FStates[FTop]; }
+    int64_t Size() const { return int64_t(FStates[0].size()); }
+
+    TBytes ReadShown(int64_t AAddr, int64_t ACount)
+    {
+        TBytes bytes(size_t(std::max<int64_t>(ACount, 0)));
+        FShown->SetPosition(AAddr);
+        int32_t got = FShown->Read(bytes.data(), int32_t(bytes.size()));
+        bytes.resize(size_t(got));
+        return bytes;
+    }
+
+    // Records an edit of AValue at AAddr the way the page records the view's OnEdit.
+    void Push(int64_t AAddr, TBytes ANew, TBytes AOld)
+    {
+        TUndoRec rec;
+        rec.AddrVA = AAddr;
+        rec.Buff = std::move(ANew);
+        rec.OrigBuf = std::move(AOld);
+        TBytes next = Model();
+        std::copy(rec.Buff.begin(), rec.Buff.end(), next.begin() + AAddr);
+        FDoc.History().PushUndo(std::move(rec));
+        FDoc.Refresh();
+        FStates.resize(FTop + 1);
+        FStates.push_back(std::move(next));
+        ++FTop;
+    }
+
+    // A hex digit typed into one nibble of a value of 1, 2, 4 or 8 bytes; the last value of
+    // the file may be cut short.
+    void TypeDigit()
+    {
+        if (Size() == 0)
+            return;
+        const int64_t width = int64_t(1) << (FIn.Byte() % 4);
+        const int64_t addr = int64_t(FIn.Below(uint32_t(Size()))) / width * width;
+        const TBytes old = ReadShown(addr, std::min(width, Size() - addr));
+        TBytes value = old;
+        const size_t nibble = FIn.Byte() % (value.size() * 2);
+        const uint8_t digit = FIn.Byte() & 0x0F;
+        uint8_t& b = value[nibble / 2];
+        b = (nibble % 2) ? uint8_t((b & 0xF0) | digit) : uint8_t((b & 0x0F) | (digit << 4));
+        Push(addr, value, old);
+    }
+
+    // A character typed into the text column: its UTF-8 bytes, cut at the end of the file.
+    void TypeChar()
+    {
+        if (Size() == 0)
+            return;
+        const int64_t addr = FIn.Below(uint32_t(Size()));
+        const char16_t c = char16_t(FIn.Below(0x10000));
+        TBytes bytes = FEncoder.EncodeChar(c);
+        bytes.resize(size_t(std::min<int64_t>(int64_t(bytes.size()), Size() - addr)));
+        if (bytes.empty())
+            return;
+        Push(addr, bytes, ReadShown(addr, int64_t(bytes.size())));
+    }
+
+    // Zeros over a selection that may run past the end or lie wholly beyond it.
+    void FillZeros()
+    {
+        const int64_t lo = FIn.Below(uint32_t(Size() + 8));
+        const int64_t hi = lo + FIn.Below(64);
+        TBytes old = ReadShown(lo, hi - lo + 1);
+        if (old.empty())
+            return;
+        Push(lo, TBytes(old.size(), 0), old);
+    }
+
+    void Undo()
+    {
+        const bool stepped = FDoc.History().Undo() != nullptr;
+        FUZZ_CHECK(stepped == (FTop > 0), "undo with %zu applied records", FTop);
+        FDoc.Refresh();
+        if (stepped)
+            --FTop;
+    }
+
+    void Redo()
+    {
+        const bool stepped = FDoc.History().Redo() != nullptr;
+        FUZZ_CHECK(stepped == (FTop + 1 < FStates.size()), "redo with %zu of %zu records", FTop, FStates.size() - 1);
+        FDoc.Refresh();
+        if (stepped)
+            ++FTop;
+    }
+
+    bool FaultArmed() const { return GFaults.WritesUntilFailure >= 0 || GFaults.FailFlush; }
+
+    // A failed save leaves the history as it was and says so with the write error.
+    void ExpectFailedSave(const EStreamError& AError, int32_t ATop, int32_t ASaved)
+    {
+        FUZZ_CHECK(FaultArmed(), "save failed without a fault: %s", AError.what());
+        FUZZ_CHECK(std::string(AError.what()) == "Stream write error", "failed save says '%s'", AError.what());
+        FUZZ_CHECK(FDoc.History().TopIndex() == ATop && FDoc.History().SavedIndex() == ASaved,
+            "failed save moved the history from %d/%d to %d/%d", ATop, ASaved, FDoc.History().TopIndex(),
+            FDoc.History().SavedIndex());
+    }
+
+    void Save()
+    {
+        const int32_t top = FDoc.History().TopIndex(), saved = FDoc.History().SavedIndex();
+        try {
+            FDoc.Save();
+        } catch (const EWriteError& e) {
+            ExpectFailedSave(e, top, saved);
+            GFaults = {};
+            return;
+        }
+        GFaults = {};
+        FUZZ_CHECK(!FDoc.Modified(), "modified after a save");
+        FUZZ_CHECK(ReadFile(FDoc.FilePath()) == Model(), "the saved file differs from the shown bytes");
+    }
+
+    // Under a new name, or over a file of an earlier Save As that the document no longer holds.
+    void SaveAs()
+    {
+        const int index = 1 + FIn.Byte() % 3;
+        const std::string target = Path(index);
+        if (target == FDoc.FilePath())
+            return;
+        const bool existed = std::filesystem::exists(target);
+        const std::string source = FDoc.FilePath();
+        const TBytes sourceBytes = ReadFile(source);
+        const int32_t top = FDoc.History().TopIndex(), saved = FDoc.History().SavedIndex();
+        try {
+            FDoc.Save(target);
+        } catch (const EWriteError& e) {
+            ExpectFailedSave(e, top, saved);
+            FUZZ_CHECK(ReadFile(source) == sourceBytes, "a failed Save As changed the source file");
+            if (FDoc.FilePath() == source)
+                FUZZ_CHECK(!std::filesystem::exists(target) || existed, "a failed Save As left its partial target");
+            GFaults = {};
+            return;
+        }
+        GFaults = {};
+        FUZZ_CHECK(FDoc.FilePath() == target, "the document did not move to its new name");
+        FUZZ_CHECK(ReadFile(source) == sourceBytes, "Save As changed the source file");
+        FUZZ_CHECK(ReadFile(target) == Model(), "the new file differs from the shown bytes");
+    }
+
+    // The document's own file under another name must be refused before anything is written.
+    void SaveAsOwnFileThroughALink()
+    {
+        const std::string link = WorkDir() + "/link";
+        std::filesystem::remove(link);
+        const bool hard = (FIn.Byte() & 1) != 0;
+        const int rc
+            = hard ? ::link(FDoc.FilePath().c_str(), link.c_str()) : ::symlink(FDoc.FilePath().c_str(), link.c_str());
+        FUZZ_CHECK(rc == 0, "cannot make a link: %s", std::strerror(errno));
+        const TBytes before = ReadFile(FDoc.FilePath());
+        const std::string path = FDoc.FilePath();
+        const int32_t top = FDoc.History().TopIndex(), saved = FDoc.History().SavedIndex();
+        bool refused = false;
+        try {
+            FDoc.Save(link);
+        } catch (const EFCreateError&) {
+            refused = true;
+        }
+        FUZZ_CHECK(refused, "Save As onto the document's own file through a %s link was not refused",
+            hard ? "hard" : "symbolic");
+        FUZZ_CHECK(ReadFile(path) == before, "a refused Save As changed the document's file");
+        FUZZ_CHECK(FDoc.FilePath() == path && FDoc.History().TopIndex() == top && FDoc.History().SavedIndex() == saved,
+            "a refused Save As changed the document");
+        std::filesystem::remove(link);
+    }
+
+    void ArmFault()
+    {
+        const uint8_t b = FIn.Byte();
+        GFaults.FailFlush = (b & 0x80) != 0;
+        GFaults.WritesUntilFailure = (b & 0x80) ? -1 : b % 6;
+    }
+
+    void CheckShown()
+    {
+        FUZZ_CHECK(ReadShown(0, Size()) == Model(), "the shown bytes differ from the model after %zu records", FTop);
+        FUZZ_CHECK(
+            FDoc.History().TopIndex() == int32_t(FTop), "history at %d, model at %zu", FDoc.History().TopIndex(), FTop);
+        if (!FDoc.Modified())
+            FUZZ_CHECK(ReadFile(FDoc.FilePath()) == Model(), "not modified, yet the file differs from the shown bytes");
+        CheckChangeFlags();
+    }
+
+    // The change marks of one row: a value is marked exactly when its shown and stored bytes differ.
+    void CheckChangeFlags()
+    {
+        if (Size() == 0)
+            return;
+        const int32_t rowLen = 16, width = int32_t(1) << (FIn.Byte() % 4);
+        const int64_t row = int64_t(FIn.Below(uint32_t(Size()))) / rowLen * rowLen;
+        const TBytes disk = ReadFile(FDoc.FilePath());
+        const bool any = FFlags.CalcRowHighlight(*FShown, *FDoc.OrigBuffer(), row, rowLen, width);
+        bool expectAny = false;
+        for (int64_t off = 0, k = 0; off < rowLen && row + off < Size(); off += width, ++k) {
+            const int64_t end = std::min<int64_t>(row + off + width, Size());
+            const bool changed
+                = !std::equal(Model().begin() + row + off, Model().begin() + end, disk.begin() + row + off);
+            expectAny = expectAny || changed;
+            if (any)
+                FUZZ_CHECK(FFlags.Flag(int32_t(k)) == changed, "row %lld value %lld marked %d", (long long)row,
+                    (long long)k, int(FFlags.Flag(int32_t(k))));
+        }
+        FUZZ_CHECK(any == expectAny, "row %lld marked %d, expected %d", (long long)row, int(any), int(expectAny));
+    }
+
+    TChoices& FIn;
+    TDocumentFile FDoc;
+    std::unique_ptr<TBufferedStream> FShown;
+    TCharEncoder FEncoder { nullptr };
+    TRowChangeFlags FFlags;
+    // The shown bytes after 0, 1, 2, ... records; FTop of them are applied.
+    std::vector<TBytes> FStates;
+    size_t FTop = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
+{
+    TChoices in(AData, ASize);
+    TSession session(in);
+    for (int steps = 0; !in.Empty() && steps < 64; ++steps)
+        session.Step();
+    return 0;
+}
