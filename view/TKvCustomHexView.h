@@ -231,6 +231,9 @@ public:
     void KeyDown(uint16_t& AKey, TShiftState AShift) override;
     void KeyUp(uint16_t& AKey, TShiftState AShift) override;
     void KeyPress(char16_t& AKey) override;
+    // Turns one typed character into an edit request raised through OnEdit; moves the caret on
+    // when the owner accepts it. Keys that cannot edit are ignored.
+    void EditChar(char16_t AKey);
     void FocusChanged(bool AFocused) override;
     void Timer(int32_t AId) override;
     void Scroll(TScrollBarKind ABar, TScrollCode ACode, int32_t APos) override;

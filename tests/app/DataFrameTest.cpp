@@ -1,0 +1,402 @@
+// The document page on real temporary files: opening with the read-only fallback and the address
+// width, typing through the view, undo and redo with the caret, saving, the red change marks on
+// a recording canvas, fills by zeros, bookmarks, and files that change under an open page.
+#include "app/uDataFrame.h"
+#include "tests/app/FailingFileStream.h"
+#include "tests/support/MemoryStream.h"
+#include "tests/support/RecordingCanvas.h"
+#include "tests/support/ScratchDir.h"
+#include "view/TCustomHexViewHeader.h"
+#include "view/TKvHexView.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr TColor Red = RGB(255, 0, 0);
+
+std::string SparseFile(const ScratchDir& ADir, const std::string& AName, int64_t ASize)
+{
+    std::string path = ADir.File(AName);
+    int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(ftruncate(fd, ASize), 0);
+    ::close(fd);
+    return path;
+}
+
+class DataFrameTest : public ::testing::Test
+{
+protected:
+    DataFrameTest()
+    {
+        Page.resize(900, 600);
+        Page.show();
+        QObject::connect(&Page, &TPageFrame::CaptionChanged, [this](const QString& c) { Captions << c; });
+    }
+
+    void Open(const std::string& APath) { Page.OpenFile(QString::fromStdString(APath)); }
+    TKvHexView& View() { return *Page.HexView(); }
+    std::vector<uint8_t> Shown(int64_t AAddr, int64_t ALen)
+    {
+        std::vector<uint8_t> out(static_cast<size_t>(ALen));
+        View().DataStream()->SetPosition(AAddr);
+        View().DataStream()->ReadBuffer(out.data(), ALen);
+        return out;
+    }
+    // Types AKeys at the caret in AColumn of row ARow, character AChar.
+    void Type(TColumnType AColumn, int64_t ARow, int32_t AChar, const std::u16string& AKeys)
+    {
+        View().SetCaretPos(AColumn, ARow, AChar);
+        for (char16_t k : AKeys)
+            View().EditChar(k);
+    }
+    std::unique_ptr<RecordingCanvas> Paint()
+    {
+        auto canvas = std::make_unique<RecordingCanvas>(TRect { 0, 0, 900, 600 });
+        View().Paint(*canvas);
+        return canvas;
+    }
+    static std::vector<std::u16string> RedTexts(const RecordingCanvas& ACanvas)
+    {
+        std::vector<std::u16string> out;
+        for (const TCanvasRecord* r : ACanvas.OpsOf(TCanvasOp::ExtTextOut))
+            if (r->Font.Color == Red)
+                out.push_back(r->Text);
+        return out;
+    }
+    static std::vector<TRect> RedBars(const RecordingCanvas& ACanvas)
+    {
+        std::vector<TRect> out;
+        for (const TCanvasRecord* r : ACanvas.OpsOf(TCanvasOp::PatBlt))
+            if (r->Brush.Color == Red)
+                out.push_back(r->Rect);
+        return out;
+    }
+
+    ScratchDir Dir;
+    std::string Path = Dir.Write("doc.bin", PatternBytes(100));
+    TPageFrame Page;
+    QStringList Captions;
+};
+
+TEST_F(DataFrameTest, AddressWidthAndCaptionFollowTheFileSize)
+{
+    struct Case {
+        int64_t size;
+        TAddressMode mode;
+        std::u16string caption;
+    } cases[] = {
+        { 255, TAddressMode::am8bit, u"" },
+        { 256, TAddressMode::am16bit, u"Addr" },
+        { 65535, TAddressMode::am16bit, u"Addr" },
+        { 65536, TAddressMode::am32bit, u"Address" },
+        { 2147483647LL, TAddressMode::am32bit, u"Address" },
+        { 2147483648LL, TAddressMode::am64bit, u"Address" },
+    };
+    for (const Case& c : cases) {
+        Open(SparseFile(Dir, "size" + std::to_string(c.size), c.size));
+        EXPECT_EQ(View().AddressMode(), c.mode) << c.size;
+        EXPECT_EQ(View().Header().GetColCaption(TColumnType::ctAddress), c.caption) << c.size;
+        Page.Close();
+    }
+}
+
+TEST_F(DataFrameTest, OpenNamesTheTabAndCloseMakesThePageInactive)
+{
+    Open(Path);
+    EXPECT_TRUE(Page.Active());
+    EXPECT_TRUE(Page.FileMode());
+    EXPECT_EQ(Page.FileName(), "doc.bin");
+    EXPECT_EQ(Captions, QStringList { "doc.bin" });
+    EXPECT_EQ(View().DataStream()->Size(), 100);
+    Page.Close();
+    EXPECT_FALSE(Page.Active());
+    EXPECT_EQ(View().DataStream(), nullptr);
+    Page.Close();
+    EXPECT_FALSE(Page.Modifyed());
+}
+
+TEST_F(DataFrameTest, MissingFileRaisesAndLeavesThePageAsItWas)
+{
+    Open(Path);
+    EXPECT_THROW(Open(Dir.File("missing.bin")), EFOpenError);
+    EXPECT_TRUE(Page.Active());
+    EXPECT_EQ(Page.FileName(), "doc.bin");
+}
+
+TEST_F(DataFrameTest, SecondPageOnAFileOpenReadWriteIsReadOnlyAndTypingChangesNothing)
+{
+    Open(Path);
+    EXPECT_FALSE(Page.ReadOnly());
+    EXPECT_FALSE(View().ReadOnly());
+    TPageFrame second;
+    second.OpenFile(QString::fromStdString(Path));
+    EXPECT_TRUE(second.ReadOnly());
+    EXPECT_TRUE(second.HexView()->ReadOnly());
+    second.HexView()->SetCaretPos(TColumnType::ctOpcode, 0, 0);
+    second.HexView()->EditChar(u'F');
+    EXPECT_FALSE(second.UndoPresent());
+    EXPECT_FALSE(second.Modifyed());
+}
+
+TEST_F(DataFrameTest, TypingUndoRedoSaveAndUndoAfterSave)
+{
+    Open(Path);
+    Type(TColumnType::ctOpcode, 1, 0, u"A");
+    EXPECT_EQ(Shown(16, 1)[0], 0xA0);
+    EXPECT_TRUE(Page.Modifyed());
+    EXPECT_TRUE(Page.UndoPresent());
+    EXPECT_EQ(View().CaretPosData().CharIndex, 1);
+
+    Page.Undo();
+    EXPECT_EQ(Shown(16, 1)[0], 0x10);
+    EXPECT_FALSE(Page.Modifyed());
+    EXPECT_EQ(View().CaretPosData().RowIndex, 1);
+    EXPECT_EQ(View().CaretPosData().CharIndex, 0);
+    EXPECT_TRUE(Page.RedoPresent());
+    Page.Redo();
+    EXPECT_EQ(Shown(16, 1)[0], 0xA0);
+    EXPECT_EQ(ScratchDir::ReadAll(Path), PatternBytes(100));
+
+    Page.Save();
+    EXPECT_EQ(ScratchDir::ReadAll(Path)[16], 0xA0);
+    EXPECT_FALSE(Page.Modifyed());
+    EXPECT_TRUE(RedBars(*Paint()).empty());
+
+    Page.Undo();
+    EXPECT_TRUE(Page.Modifyed());
+    EXPECT_EQ(Shown(16, 1)[0], 0x10);
+    EXPECT_EQ(RedBars(*Paint()).size(), 1u);
+    Page.Save();
+    EXPECT_EQ(ScratchDir::ReadAll(Path), PatternBytes(100));
+}
+
+TEST_F(DataFrameTest, TwoEditsOfOneByteAndANewEditDropsTheRedoTail)
+{
+    Open(Path);
+    Type(TColumnType::ctOpcode, 0, 4, u"E");
+    Type(TColumnType::ctOpcode, 0, 4, u"D");
+    EXPECT_EQ(Shown(2, 1)[0], 0xD2);
+    Page.Undo();
+    EXPECT_EQ(Shown(2, 1)[0], 0xE2);
+    EXPECT_TRUE(Page.RedoPresent());
+    Type(TColumnType::ctOpcode, 0, 0, u"9");
+    EXPECT_FALSE(Page.RedoPresent());
+    EXPECT_EQ(Shown(0, 3), (std::vector<uint8_t> { 0x90, 1, 0xE2 }));
+}
+
+// Edit, save, undo past the save, edit elsewhere, save: the file holds what was shown.
+TEST_F(DataFrameTest, NewEditAfterUndoingPastTheSaveSavesWhatWasShown)
+{
+    Open(Path);
+    Type(TColumnType::ctOpcode, 0, 0, u"F");
+    Page.Save();
+    Page.Undo();
+    Type(TColumnType::ctOpcode, 2, 0, u"C");
+    auto shown = Shown(0, 100);
+    EXPECT_EQ(shown[0], 0x00);
+    EXPECT_EQ(shown[32], 0xC0);
+    Page.Save();
+    EXPECT_EQ(ScratchDir::ReadAll(Path), shown);
+}
+
+TEST_F(DataFrameTest, ChangedByteIsDrawnRedWithARedBarOnItsRow)
+{
+    Open(Path);
+    Type(TColumnType::ctOpcode, 1, 2, u"A"); // byte 17: 11 -> A1
+    auto canvas = Paint();
+    auto texts = RedTexts(*canvas);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"A1"), texts.end());
+    ASSERT_EQ(RedBars(*canvas).size(), 1u);
+    const TRect bar = RedBars(*canvas)[0];
+    EXPECT_EQ(bar.Width(), View().ToDpi(4));
+    EXPECT_EQ(bar.Top, View().GetRowTop(1) + View().ScrollOffset().Y);
+    EXPECT_EQ(bar.Height(), View().RowHeight());
+}
+
+TEST_F(DataFrameTest, SixteenBitModeColoursTheWholeValueAndItsTwoCharactersRed)
+{
+    std::vector<uint8_t> bytes(64, 0x41);
+    Open(Dir.Write("letters.bin", bytes));
+    View().SetByteViewMode(TByteViewMode::bvmHex16);
+    View().Encoder().SetEncodeType(TCharEncoderType::cetAscii);
+    Type(TColumnType::ctOpcode, 0, 7, u"2"); // value at bytes 2..3: 4141 -> 4142, byte 2 changes
+    EXPECT_EQ(Shown(2, 2), (std::vector<uint8_t> { 0x42, 0x41 }));
+    auto texts = RedTexts(*Paint());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"4142"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"BA"), texts.end());
+}
+
+TEST_F(DataFrameTest, EditingAByteBackToItsOldValueShowsNoMarkButStaysModified)
+{
+    Open(Path);
+    Type(TColumnType::ctOpcode, 0, 1, u"F");
+    Type(TColumnType::ctOpcode, 0, 1, u"0");
+    EXPECT_EQ(Shown(0, 1)[0], 0x00);
+    EXPECT_TRUE(Page.Modifyed());
+    auto canvas = Paint();
+    EXPECT_TRUE(RedBars(*canvas).empty());
+    EXPECT_TRUE(RedTexts(*canvas).empty());
+}
+
+TEST_F(DataFrameTest, TextColumnEditsThroughThePage)
+{
+    Open(Path);
+    View().Encoder().SetEncodeType(TCharEncoderType::cetAscii);
+    Type(TColumnType::ctDescription, 0, 3, u"\rZ");
+    EXPECT_EQ(Shown(3, 2), (std::vector<uint8_t> { 0x0D, 'Z' }));
+    Page.Undo();
+    EXPECT_EQ(Shown(3, 2), (std::vector<uint8_t> { 0x0D, 4 }));
+}
+
+TEST_F(DataFrameTest, FillByZerosToTheEndShowsZerosFromAWindowStartingInsideIt)
+{
+    Open(Path);
+    Type(TColumnType::ctOpcode, 5, 0, u"7"); // byte 80 shown as 70 before the fill
+    View().SelectAddressRange(99, 60);
+    Page.FillZeros();
+    EXPECT_EQ(Page.History().Count(), 2);
+    EXPECT_EQ(Page.History().Item(1).OrigBuf[20], 0x70);
+    auto* stream = View().DataStream();
+    stream->Seek(1000, TSeekOrigin::soBeginning); // empties the window
+    EXPECT_EQ(Shown(75, 25), std::vector<uint8_t>(25, 0));
+    EXPECT_EQ(Shown(59, 2), (std::vector<uint8_t> { 59, 0 }));
+    Page.Undo();
+    EXPECT_EQ(Shown(80, 1)[0], 0x70);
+}
+
+TEST_F(DataFrameTest, EditAboveTwoGigabytesIsShownAtOnce)
+{
+    Open(SparseFile(Dir, "big.bin", 3LL << 30));
+    const int64_t addr = (1LL << 31) + 0x40;
+    const int64_t row = View().AddressToRowIndex(addr);
+    View().FocusOnAddress(addr, TCaretChangeMode::ccmNone);
+    Type(TColumnType::ctOpcode, row, 0, u"B");
+    EXPECT_EQ(Shown(addr, 1)[0], 0xB0);
+    EXPECT_EQ(RedBars(*Paint()).size(), 1u);
+}
+
+TEST_F(DataFrameTest, SaveAsMovesThePageToTheNewFileWithStoredBytesPlusEdits)
+{
+    Open(Path);
+    Type(TColumnType::ctOpcode, 0, 0, u"1");
+    std::string copy = Dir.File("copy.bin");
+    Page.Save(QString::fromStdString(copy));
+    auto expected = PatternBytes(100);
+    expected[0] = 0x10;
+    EXPECT_EQ(ScratchDir::ReadAll(copy), expected);
+    EXPECT_EQ(ScratchDir::ReadAll(Path), PatternBytes(100));
+    EXPECT_EQ(Page.FileName(), "copy.bin");
+    EXPECT_EQ(Captions, (QStringList { "doc.bin", "copy.bin" }));
+    EXPECT_FALSE(Page.Modifyed());
+    EXPECT_THROW(Page.Save(QString::fromStdString(copy)), EFCreateError);
+}
+
+TEST_F(DataFrameTest, SaveAsWhoseEditsFailToGoOutStillNamesTheNewFile)
+{
+    FailingFileStream* last = nullptr;
+    Page.Document().StreamFactory = [&](const std::string& n, TFileOpenMode m, const TFileStream* own) {
+        auto s = std::make_unique<FailingFileStream>(n, m, own);
+        last = s.get();
+        return s;
+    };
+    Open(Path);
+    Type(TColumnType::ctOpcode, 0, 0, u"5");
+    std::string copy = Dir.File("copy.bin");
+    FailingFileStream* original = last;
+    Page.Document().StreamFactory = [&](const std::string& n, TFileOpenMode m, const TFileStream* own) {
+        auto s = std::make_unique<FailingFileStream>(n, m, own);
+        s->FailFlush = true;
+        last = s.get();
+        return s;
+    };
+    EXPECT_THROW(Page.Save(QString::fromStdString(copy)), EWriteError);
+    ASSERT_NE(last, original);
+    EXPECT_EQ(Page.FileName(), "copy.bin");
+    EXPECT_EQ(Captions.back(), "copy.bin");
+    EXPECT_TRUE(Page.Modifyed());
+    last->FailFlush = false;
+    Page.Save();
+    EXPECT_FALSE(Page.Modifyed());
+    EXPECT_EQ(ScratchDir::ReadAll(copy)[0], 0x50);
+    EXPECT_EQ(ScratchDir::ReadAll(Path), PatternBytes(100));
+}
+
+TEST_F(DataFrameTest, ClosingWithEditsAndOpeningAnotherFileStartsClean)
+{
+    Open(Path);
+    Type(TColumnType::ctOpcode, 0, 0, u"F");
+    Page.Close();
+    Open(Dir.Write("other.bin", PatternBytes(100000)));
+    EXPECT_FALSE(Page.UndoPresent());
+    EXPECT_FALSE(Page.Modifyed());
+    EXPECT_TRUE(RedBars(*Paint()).empty());
+    EXPECT_EQ(View().Header().GetColCaption(TColumnType::ctAddress), u"Address");
+}
+
+TEST_F(DataFrameTest, BookmarkOnTheFirstRowWorksLikeAnyOther)
+{
+    Open(Path);
+    EXPECT_FALSE(Page.CanToggleBookmark() && View().CaretPosData().RowIndex < 0);
+    View().SetCaretPos(TColumnType::ctOpcode, 0, 3);
+    ASSERT_TRUE(Page.CanToggleBookmark());
+    Page.ToggleBookmark(1);
+    EXPECT_TRUE(Page.BookmarkPresent(1));
+    EXPECT_EQ(View().AddressToRowIndex(View().GetBookMark(1)), 0); // the mark is drawn on row 0
+    View().SetCaretPos(TColumnType::ctOpcode, 4, 0);
+    Page.ToggleBookmark(2);
+    EXPECT_EQ(View().GetBookMark(2), 64);
+    Page.GotoBookmark(1);
+    EXPECT_EQ(View().SelStart(), 0);
+    EXPECT_EQ(View().SelEnd(), 15);
+    Page.GotoBookmark(2);
+    EXPECT_EQ(View().SelStart(), 64);
+
+    View().SetCaretPos(TColumnType::ctOpcode, 0, 0);
+    Page.ToggleBookmark(1);
+    EXPECT_FALSE(Page.BookmarkPresent(1));
+    EXPECT_EQ(View().GetBookMark(1), 0);
+    const int64_t before = View().SelStart();
+    Page.GotoBookmark(1);
+    Page.GotoBookmark(10);
+    Page.GotoBookmark(-1);
+    EXPECT_EQ(View().SelStart(), before);
+    EXPECT_FALSE(Page.BookmarkPresent(10));
+
+    Page.Close();
+    EXPECT_FALSE(Page.BookmarkPresent(2));
+}
+
+TEST_F(DataFrameTest, FileThatShrinksWhileOpenPaintsZerosReportsOnceAndRefusesToSaveInPlace)
+{
+    QStringList problems;
+    Page.OnFileProblem = [&](const QString& m) { problems << m; };
+    Open(Path);
+    Type(TColumnType::ctOpcode, 5, 0, u"A");
+    ASSERT_EQ(truncate(Path.c_str(), 40), 0);
+    View().DataStream()->Seek(1000, TSeekOrigin::soBeginning);
+    Paint();
+    Paint();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains("has become shorter on disk"));
+    EXPECT_EQ(Shown(40, 40), std::vector<uint8_t>(40, 0));
+    EXPECT_EQ(Shown(80, 1)[0], 0xA0);
+    try {
+        Page.Save();
+        ADD_FAILURE() << "saving a shrunk file in place succeeded";
+    } catch (const Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("has changed on disk"), std::string::npos);
+    }
+    EXPECT_TRUE(Page.Modifyed());
+    EXPECT_EQ(std::filesystem::file_size(Path), 40u);
+}
+
+} // namespace

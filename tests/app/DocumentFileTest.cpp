@@ -1,0 +1,279 @@
+// A document's file on real temporary files: read-only fallback, saving in place and under
+// another name, the files Save As must never replace, failing disks, and files that change
+// under an open document.
+#include "app/TDocumentFile.h"
+#include "tests/app/FailingFileStream.h"
+#include "tests/support/MemoryStream.h"
+#include "tests/support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+template <class E, class F> std::string MessageOf(F&& AAction)
+{
+    try {
+        AAction();
+    } catch (const E& e) {
+        return e.what();
+    }
+    ADD_FAILURE() << "nothing was raised";
+    return {};
+}
+
+class DocumentFileTest : public ::testing::Test
+{
+protected:
+    // Opens APath into ADoc and keeps the shown window, as the view would.
+    void Open(TDocumentFile& ADoc, const std::string& APath)
+    {
+        Shown[&ADoc] = ADoc.Attach(ADoc.OpenStream(APath), APath);
+    }
+    std::vector<uint8_t> Read(TStream& AStream, int64_t AAddr, int64_t ALen)
+    {
+        std::vector<uint8_t> out(static_cast<size_t>(ALen));
+        AStream.SetPosition(AAddr);
+        AStream.ReadBuffer(out.data(), ALen);
+        return out;
+    }
+    std::vector<uint8_t> ShownBytes(TDocumentFile& ADoc) { return Read(*ADoc.Buffer(), 0, ADoc.HighAddress()); }
+    void Edit(TDocumentFile& ADoc, int64_t AAddr, std::vector<uint8_t> ANew)
+    {
+        TUndoRec r;
+        r.AddrVA = AAddr;
+        r.OrigBuf = Read(*ADoc.Buffer(), AAddr, int64_t(ANew.size()));
+        r.Buff = std::move(ANew);
+        ADoc.History().PushUndo(std::move(r));
+        ADoc.Refresh();
+    }
+    void Undo(TDocumentFile& ADoc)
+    {
+        ADoc.History().Undo();
+        ADoc.Refresh();
+    }
+    std::vector<uint8_t> WithBytes(std::vector<uint8_t> ABase, int64_t AAddr, std::vector<uint8_t> ABytes)
+    {
+        std::copy(ABytes.begin(), ABytes.end(), ABase.begin() + AAddr);
+        return ABase;
+    }
+    // Makes every stream of ADoc a FailingFileStream and returns a pointer to the last one made.
+    void UseFailingStreams(TDocumentFile& ADoc)
+    {
+        ADoc.StreamFactory = [this](const std::string& n, TFileOpenMode m, const TFileStream* own) {
+            auto s = std::make_unique<FailingFileStream>(n, m, own);
+            LastFailing = s.get();
+            return s;
+        };
+    }
+
+    ScratchDir Dir;
+    std::string Path = Dir.Write("doc.bin", PatternBytes(300));
+    TDocumentFile Doc;
+    std::map<TDocumentFile*, std::unique_ptr<TBufferedStream>> Shown;
+    FailingFileStream* LastFailing = nullptr;
+};
+
+TEST_F(DocumentFileTest, SecondDocumentOnAFileOpenReadWriteIsReadOnly)
+{
+    Open(Doc, Path);
+    EXPECT_FALSE(Doc.ReadOnly());
+    TDocumentFile second;
+    Open(second, Path);
+    EXPECT_TRUE(second.ReadOnly());
+    EXPECT_EQ(ShownBytes(second), PatternBytes(300));
+    Doc.Close();
+    TDocumentFile third;
+    Open(third, Path);
+    EXPECT_FALSE(third.ReadOnly());
+}
+
+TEST_F(DocumentFileTest, MissingFileRaisesTheOpenMessageAndLeavesTheDocumentAsItWas)
+{
+    Open(Doc, Path);
+    std::string missing = Dir.File("missing.bin");
+    EXPECT_EQ(MessageOf<EFOpenError>([&] { Doc.OpenStream(missing); }),
+        "Cannot open file \"" + missing + "\". No such file or directory");
+    EXPECT_TRUE(Doc.Active());
+    EXPECT_EQ(Doc.FilePath(), Path);
+}
+
+TEST_F(DocumentFileTest, TypingUndoRedoSaveAndUndoAfterSave)
+{
+    Open(Doc, Path);
+    Edit(Doc, 10, { 0xAB });
+    EXPECT_EQ(ShownBytes(Doc)[10], 0xAB);
+    EXPECT_EQ(Read(*Doc.OrigBuffer(), 10, 1)[0], 10);
+    Undo(Doc);
+    EXPECT_EQ(ShownBytes(Doc)[10], 10);
+    Doc.History().Redo();
+    Doc.Refresh();
+    Doc.Save();
+    EXPECT_EQ(ScratchDir::ReadAll(Path), WithBytes(PatternBytes(300), 10, { 0xAB }));
+    EXPECT_FALSE(Doc.Modified());
+    EXPECT_EQ(Read(*Doc.OrigBuffer(), 10, 1)[0], 0xAB);
+
+    Undo(Doc);
+    EXPECT_TRUE(Doc.Modified());
+    EXPECT_EQ(ShownBytes(Doc)[10], 10);
+    EXPECT_EQ(Read(*Doc.OrigBuffer(), 10, 1)[0], 0xAB);
+    Doc.Save();
+    EXPECT_EQ(ScratchDir::ReadAll(Path), PatternBytes(300));
+}
+
+// Edit, save, undo past the save, edit elsewhere, save: the file holds what was shown.
+TEST_F(DocumentFileTest, NewEditAfterUndoingPastTheSaveSavesWhatWasShown)
+{
+    Open(Doc, Path);
+    Edit(Doc, 5, { 0x55 });
+    Doc.Save();
+    Undo(Doc);
+    Edit(Doc, 200, { 0x77, 0x78 });
+    auto shown = ShownBytes(Doc);
+    EXPECT_EQ(shown, WithBytes(PatternBytes(300), 200, { 0x77, 0x78 }));
+    Doc.Save();
+    EXPECT_EQ(ScratchDir::ReadAll(Path), shown);
+}
+
+TEST_F(DocumentFileTest, SaveAsCopiesStoredBytesPlusEditsAndMovesTheDocument)
+{
+    Open(Doc, Path);
+    Edit(Doc, 0, { 1, 2, 3 });
+    std::string copy = Dir.File("copy.bin");
+    Doc.Save(copy);
+    EXPECT_EQ(ScratchDir::ReadAll(copy), WithBytes(PatternBytes(300), 0, { 1, 2, 3 }));
+    EXPECT_EQ(ScratchDir::ReadAll(Path), PatternBytes(300));
+    EXPECT_EQ(Doc.FilePath(), copy);
+    EXPECT_FALSE(Doc.Modified());
+    Edit(Doc, 299, { 0xEE });
+    Doc.Save();
+    EXPECT_EQ(ScratchDir::ReadAll(copy).back(), 0xEE);
+    EXPECT_EQ(ScratchDir::ReadAll(Path), PatternBytes(300));
+    // The old file is free again: another document gets it writable.
+    TDocumentFile other;
+    Open(other, Path);
+    EXPECT_FALSE(other.ReadOnly());
+}
+
+TEST_F(DocumentFileTest, SaveAsBiggerThanOneCopyBlockCopiesEverything)
+{
+    std::string big = Dir.Write("big.bin", PatternBytes(3 * 1024 * 1024 + 17));
+    Open(Doc, big);
+    Edit(Doc, 2 * 1024 * 1024, { 0xFF });
+    std::string copy = Dir.File("bigcopy.bin");
+    Doc.Save(copy);
+    EXPECT_EQ(ScratchDir::ReadAll(copy), WithBytes(PatternBytes(3 * 1024 * 1024 + 17), 2 * 1024 * 1024, { 0xFF }));
+}
+
+// The document's own file under its own name, through a hard link and through a symbolic link.
+TEST_F(DocumentFileTest, SaveAsNeverTargetsTheDocumentsOwnFile)
+{
+    Open(Doc, Path);
+    Edit(Doc, 1, { 0xCC });
+    std::string hard = Dir.File("hard.bin");
+    std::string soft = Dir.File("soft.bin");
+    ASSERT_EQ(link(Path.c_str(), hard.c_str()), 0);
+    ASSERT_EQ(symlink(Path.c_str(), soft.c_str()), 0);
+    for (const std::string& target : { Path, hard, soft }) {
+        EXPECT_NE(MessageOf<EFCreateError>([&] { Doc.Save(target); }).find("Cannot create file \"" + target + "\". "),
+            std::string::npos);
+        EXPECT_EQ(ScratchDir::ReadAll(Path), PatternBytes(300)) << target;
+        EXPECT_EQ(Doc.FilePath(), Path);
+        EXPECT_TRUE(Doc.Modified());
+    }
+    Doc.Save();
+    EXPECT_EQ(ScratchDir::ReadAll(Path)[1], 0xCC);
+}
+
+TEST_F(DocumentFileTest, SaveAsNeverTruncatesAFileAnotherDocumentHolds)
+{
+    std::string held = Dir.Write("held.bin", PatternBytes(50));
+    TDocumentFile other;
+    Open(other, held);
+    Open(Doc, Path);
+    EXPECT_THROW(Doc.Save(held), EFCreateError);
+    EXPECT_EQ(ScratchDir::ReadAll(held), PatternBytes(50));
+    EXPECT_EQ(Doc.FilePath(), Path);
+}
+
+TEST_F(DocumentFileTest, FailedWriteOrFlushLeavesTheHistoryAndTheDocumentWorking)
+{
+    UseFailingStreams(Doc);
+    Open(Doc, Path);
+    Edit(Doc, 7, { 0x70 });
+    auto shown = ShownBytes(Doc);
+    for (bool flush : { false, true }) {
+        LastFailing->FailWrites = !flush;
+        LastFailing->FailFlush = flush;
+        EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(); }), "Stream write error") << flush;
+        EXPECT_EQ(Doc.History().SavedIndex(), 0);
+        EXPECT_EQ(Doc.History().TopIndex(), 1);
+        EXPECT_TRUE(Doc.Modified());
+        EXPECT_EQ(ShownBytes(Doc), shown);
+    }
+    LastFailing->FailFlush = false;
+    Doc.Save();
+    EXPECT_FALSE(Doc.Modified());
+    EXPECT_EQ(ScratchDir::ReadAll(Path), shown);
+}
+
+TEST_F(DocumentFileTest, ReadOnlyDocumentWithEditsFailsInPlaceButSavesUnderAnotherName)
+{
+    TDocumentFile holder;
+    Open(holder, Path);
+    Open(Doc, Path);
+    ASSERT_TRUE(Doc.ReadOnly());
+    Doc.Save(); // nothing pending: nothing to write
+    Edit(Doc, 0, { 0, 0, 0 });
+    EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(); }), "Stream write error");
+    EXPECT_TRUE(Doc.Modified());
+    std::string copy = Dir.File("rescued.bin");
+    Doc.Save(copy);
+    EXPECT_EQ(ScratchDir::ReadAll(copy), WithBytes(PatternBytes(300), 0, { 0, 0, 0 }));
+    EXPECT_TRUE(Doc.ReadOnly());
+}
+
+TEST_F(DocumentFileTest, FileThatShrankOrWasRemovedIsRefusedInPlaceWithAClearError)
+{
+    Open(Doc, Path);
+    Edit(Doc, 250, { 0x99 });
+    ASSERT_EQ(truncate(Path.c_str(), 100), 0);
+    EXPECT_NE(MessageOf<EWriteError>([&] { Doc.Save(); }).find("has changed on disk"), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(Path), 100u);
+    EXPECT_THROW(Doc.Save(Dir.File("x.bin")), EWriteError);
+
+    TDocumentFile gone;
+    std::string other = Dir.Write("gone.bin", PatternBytes(64));
+    Open(gone, other);
+    Edit(gone, 3, { 0x33 });
+    ASSERT_EQ(unlink(other.c_str()), 0);
+    EXPECT_NE(MessageOf<EWriteError>([&] { gone.Save(); }).find("was removed or replaced"), std::string::npos);
+    std::string rescue = Dir.File("rescue.bin");
+    gone.Save(rescue);
+    EXPECT_EQ(ScratchDir::ReadAll(rescue), WithBytes(PatternBytes(64), 3, { 0x33 }));
+}
+
+// A sparse 3 GiB file: an edit above 2^31 is shown through the window at once, and saved there.
+TEST_F(DocumentFileTest, EditAboveTwoGigabytesIsShownAtOnceAndSaved)
+{
+    std::string big = Dir.File("sparse.bin");
+    int fd = ::open(big.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 3LL << 30), 0);
+    ::close(fd);
+    Open(Doc, big);
+    const int64_t addr = (1LL << 31) + 12345;
+    EXPECT_EQ(Read(*Doc.Buffer(), addr, 1)[0], 0);
+    Edit(Doc, addr, { 0x5A });
+    EXPECT_EQ(Read(*Doc.Buffer(), addr - 1, 3), (std::vector<uint8_t> { 0, 0x5A, 0 }));
+    Doc.Save();
+    TFileStream check(big, TFileOpenMode::fmOpenRead);
+    EXPECT_EQ(Read(check, addr, 1)[0], 0x5A);
+}
+
+} // namespace
