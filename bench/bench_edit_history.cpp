@@ -14,9 +14,9 @@ namespace
 constexpr int32_t WindowSize = 1 << 20;
 
 // AInside records of one byte each, spread over the window at 0..WindowSize, or just past it.
-TEditHistory MakeHistory(int64_t ACount, bool AInside)
+// The history has identity (no copies), so it is filled in place.
+void FillHistory(TEditHistory& h, int64_t ACount, bool AInside)
 {
-    TEditHistory h;
     for (int64_t i = 0; i < ACount; ++i) {
         TUndoRec r;
         r.AddrVA = AInside ? (i * 7919) % WindowSize : WindowSize + i;
@@ -24,7 +24,6 @@ TEditHistory MakeHistory(int64_t ACount, bool AInside)
         r.OrigBuf = { 0 };
         h.PushUndo(std::move(r));
     }
-    return h;
 }
 
 void BM_RefillWithoutRecords(benchmark::State& AState)
@@ -40,7 +39,8 @@ BENCHMARK(BM_RefillWithoutRecords);
 
 void BM_RefillWithRecords(benchmark::State& AState)
 {
-    TEditHistory h = MakeHistory(AState.range(0), AState.range(1) != 0);
+    TEditHistory h;
+    FillHistory(h, AState.range(0), AState.range(1) != 0);
     std::vector<uint8_t> file(WindowSize, 1), window(WindowSize);
     for (auto _ : AState) {
         std::memcpy(window.data(), file.data(), WindowSize);
