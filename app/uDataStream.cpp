@@ -2,7 +2,41 @@
 #include "app/uDataStream.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
+
+namespace
+{
+
+constexpr size_t HugePageSize = size_t(2) << 20;
+
+// The memory of a window, deliberately not zeroed: the read fills it. A large window is aligned
+// to huge pages and asks for them, so that its first fill takes a few dozen page faults instead
+// of one per 4 KiB; those faults, not the copy, were most of the cost of opening a file.
+uint8_t* AllocateWindow(size_t ASize)
+{
+    if (ASize < HugePageSize) {
+        void* block = std::malloc(ASize);
+        if (!block)
+            throw std::bad_alloc();
+        return static_cast<uint8_t*>(block);
+    }
+    const size_t rounded = (ASize + HugePageSize - 1) / HugePageSize * HugePageSize;
+    void* block = std::aligned_alloc(HugePageSize, rounded);
+    if (!block)
+        throw std::bad_alloc();
+    ::madvise(block, rounded, MADV_HUGEPAGE); // only a hint: without huge pages the window still works
+    return static_cast<uint8_t*>(block);
+}
+
+} // namespace
+
+void TBufferedStream::TWindowFree::operator()(uint8_t* ABlock) const
+{
+    std::free(ABlock);
+}
 
 TBufferedStream::TBufferedStream(TStream* AStream, int32_t ABuffSize)
     : FStream(AStream)
@@ -63,7 +97,7 @@ bool TBufferedStream::FillBuffer()
     FStream->Seek(FPosition, TSeekOrigin::soBeginning);
     FBuffStartPosition = FPosition;
     if (!FBuff)
-        FBuff.reset(new uint8_t[size_t(FBuffSize)]); // deliberately not zeroed: the read fills it
+        FBuff.reset(AllocateWindow(size_t(FBuffSize)));
     int32_t got = FStream->Read(FBuff.get(), FBuffSize);
     FBuffLen = std::clamp(got, 0, FBuffSize);
     if (FBuffLen > 0 && FUpdate) {

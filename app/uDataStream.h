@@ -46,9 +46,12 @@ private:
 
     TStream* FStream;
     int64_t FPosition = 0;
+    struct TWindowFree {
+        void operator()(uint8_t* ABlock) const;
+    };
     // The window keeps its allocation between refills and across Invalidate: pages are emptied
     // after every edit, and a fresh 64 MiB block each time would cost more than the read.
-    std::unique_ptr<uint8_t[]> FBuff;
+    std::unique_ptr<uint8_t[], TWindowFree> FBuff;
     int32_t FBuffLen = 0;
     int64_t FBuffStartPosition = 0;
     int32_t FBuffSize;
