@@ -15,7 +15,7 @@ rm -rf "$results"
 mkdir -p "$results"
 status=0
 for b in build-release/bench/bench_*; do
-    [ -x "$b" ] || continue
+    [ -f "$b" ] && [ -x "$b" ] || continue
     name=$(basename "$b")
     echo "running $name ..." >&2
     if ! "$b" --benchmark_out="$results/$name.json" --benchmark_out_format=json "$@" >"$results/$name.txt" 2>&1; then

@@ -19,6 +19,7 @@ namespace
 {
 
 constexpr int64_t FileSize = int64_t(256) << 20;
+constexpr int64_t OdBytes = int64_t(32) << 20;
 
 // A file of pseudo-random bytes, read once so that both programs find it in the page cache.
 class TBenchFile
@@ -112,21 +113,21 @@ void BM_DumpHex8VersusXxd(benchmark::State& state)
 }
 BENCHMARK(BM_DumpHex8VersusXxd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// od writing the same bytes in hex, the other tool a user would pick; slow enough that one pass
-// tells its throughput.
+// od writing the same bytes in hex, the other tool a user would pick. It is some fifty times
+// slower than quillon-dump, so it reads only the first 32 MiB: enough to tell its throughput.
 void BM_OdHex8(benchmark::State& state)
 {
     TBenchFile& file = BenchFile();
     for (auto _ : state) {
         file.Warm();
-        double od = RunTimed({ "od", "-An", "-v", "-tx1", file.Path() });
+        double od = RunTimed({ "od", "-An", "-v", "-tx1", "-N", std::to_string(OdBytes), file.Path() });
         if (od < 0) {
             state.SkipWithError("od failed");
             return;
         }
         state.SetIterationTime(od);
     }
-    state.SetBytesProcessed(FileSize * int64_t(state.iterations()));
+    state.SetBytesProcessed(OdBytes * int64_t(state.iterations()));
 }
 BENCHMARK(BM_OdHex8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -44,7 +44,7 @@ REFERENCES = [
     ("memcpy, 1 GiB in memory", ("bench_search_scan", "Baseline/Memcpy1GiB", "bytes")),
     ("memmem, 1 GiB in memory", ("bench_search_scan", "Baseline/Memmem1GiB", "bytes")),
     ("pread 64 MiB, page cache", ("bench_page", "Baseline/Pread64MiB", "bytes")),
-    ("od -tx1, page-cached 256 MiB", ("bench_dump", "BM_OdHex8/iterations:1/manual_time", "bytes")),
+    ("od -tx1, first 32 MiB of the same file", ("bench_dump", "BM_OdHex8/iterations:1/manual_time", "bytes")),
 ]
 
 UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
