@@ -5,6 +5,7 @@
 #include "BenchFiles.h"
 
 #include "app/uDataFrame.h"
+#include "app/uDataStream.h"
 #include "platform/TQtCanvas.h"
 #include "platform/THexViewWidget.h"
 #include "view/TKvHexView.h"
@@ -88,17 +89,35 @@ void BaselinePread64MiB(benchmark::State& AState)
 }
 
 // Opening a 64 GiB file and painting its first frame, which fills the shown window and the
-// window of stored bytes the change marks compare against.
-void MetricOpenFirstFrame(benchmark::State& AState)
+// window of stored bytes the change marks compare against. The page opens one file after another,
+// so the new windows reuse the blocks of the ones the last file left; AFreshMemory throws those
+// blocks away before each open, as the first open after starting the program finds it.
+void OpenFirstFrame(benchmark::State& AState, bool AFreshMemory)
 {
     const std::string path = benchfiles::SparseFile("sparse_64g.bin", 64 * GiB);
     TBenchPage page;
     if (!FrameFits(AState, page))
         return;
     for (auto _ : AState) {
+        if (AFreshMemory) {
+            AState.PauseTiming();
+            page.Page().Close();
+            TBufferedStream::ReleaseSpareWindows();
+            AState.ResumeTiming();
+        }
         page.Open(path);
         page.Paint();
     }
+}
+
+void MetricOpenFirstFrame(benchmark::State& AState)
+{
+    OpenFirstFrame(AState, false);
+}
+
+void MetricOpenFirstFrameFreshMemory(benchmark::State& AState)
+{
+    OpenFirstFrame(AState, true);
 }
 
 // One typed hex digit in a 4 GiB file scrolled to its middle: the edit empties the shown window,
@@ -181,6 +200,7 @@ void BaselineFullFramePaint(benchmark::State& AState)
 
 BENCHMARK(BaselinePread64MiB)->Name("Baseline/Pread64MiB")->Unit(benchmark::kMillisecond);
 BENCHMARK(MetricOpenFirstFrame)->Name("Metric/OpenFirstFrame")->Unit(benchmark::kMillisecond);
+BENCHMARK(MetricOpenFirstFrameFreshMemory)->Name("Metric/OpenFirstFrameFreshMemory")->Unit(benchmark::kMillisecond);
 BENCHMARK(MetricEditKeystroke)->Name("Metric/EditKeystroke")->Unit(benchmark::kMillisecond);
 BENCHMARK(MetricJumpFar)->Name("Metric/JumpFar")->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineFullFramePaint)->Name("Baseline/FullFramePaint")->Unit(benchmark::kMillisecond);
