@@ -2,11 +2,52 @@
 // memmem inside each chunk, the current and kept matches as tagged extra selections.
 #include "app/TDataSearch.h"
 
+#include "app/uDataStream.h"
 #include "view/TStream.h"
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
+
+namespace
+{
+
+// Candidates verified in one call before the rest is left to memmem, whose time is linear
+// whatever the bytes: data made of the needle's own first and last bytes would otherwise cost
+// a comparison at every position.
+constexpr int32_t MaxVerifications = 64;
+
+} // namespace
+
+const uint8_t* FindBytes(const uint8_t* AData, size_t ACount, const uint8_t* ANeedle, size_t L)
+{
+    if (L == 0 || ACount < L)
+        return nullptr;
+    if (L == 1)
+        return static_cast<const uint8_t*>(std::memchr(AData, ANeedle[0], ACount));
+    // Sixteen start positions at a time: only where both the first and the last byte of the
+    // needle match is the middle compared.
+    const __m128i first = _mm_set1_epi8(char(ANeedle[0]));
+    const __m128i last = _mm_set1_epi8(char(ANeedle[L - 1]));
+    const size_t starts = ACount - L + 1;
+    int32_t verified = 0;
+    size_t i = 0;
+    for (; i + 16 <= starts; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AData + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AData + i + L - 1));
+        auto mask = uint32_t(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask != 0) {
+            const size_t at = i + size_t(__builtin_ctz(mask));
+            if (std::memcmp(AData + at + 1, ANeedle + 1, L - 2) == 0)
+                return AData + at;
+            if (++verified > MaxVerifications)
+                return static_cast<const uint8_t*>(memmem(AData + at + 1, ACount - at - 1, ANeedle, L));
+            mask &= mask - 1;
+        }
+    }
+    return i < starts ? static_cast<const uint8_t*>(memmem(AData + i, ACount - i, ANeedle, L)) : nullptr;
+}
 
 TColor GetSearchColor(bool AFound, bool ADarkMode)
 {
@@ -75,11 +116,11 @@ void TDataSearch::DoSearch()
             nextReport = pos + ProgressStep;
         }
         int32_t want = int32_t(std::min<int64_t>(chunkSize, high - pos));
-        stream->Seek(pos, TSeekOrigin::soBeginning);
-        int32_t got = stream->Read(FChunk.data(), want);
+        int32_t got = 0;
+        const uint8_t* chunk = ReadChunk(*stream, pos, want, got);
         if (got <= 0)
             break;
-        if (FindInChunk(pos, FChunk.data(), got)) {
+        if (FindInChunk(pos, chunk, got)) {
             found = true;
             break;
         }
@@ -98,15 +139,33 @@ void TDataSearch::DoSearch()
     FHost.ShowSearchMessage(FHasSearchResult ? u"All data found" : u"No data available");
 }
 
+const uint8_t* TDataSearch::ReadChunk(TStream& AStream, int64_t APos, int32_t AWant, int32_t& AGot)
+{
+    AStream.Seek(APos, TSeekOrigin::soBeginning);
+    // A chunk that lies whole in a read window is searched where it lies: copying it out cost
+    // as much as the search itself. A chunk across the window's end is read as before.
+    if (auto* window = dynamic_cast<TBufferedStream*>(&AStream)) {
+        int32_t available = 0;
+        const uint8_t* bytes = window->Peek(available);
+        if (bytes && available >= AWant) {
+            AGot = AWant;
+            AStream.Seek(APos + AWant, TSeekOrigin::soBeginning);
+            return bytes;
+        }
+    }
+    AGot = AStream.Read(FChunk.data(), AWant);
+    return FChunk.data();
+}
+
 bool TDataSearch::FindInChunk(int64_t ABase, const uint8_t* AChunk, int32_t ACount)
 {
     const size_t L = FSearchBuff.size();
     if (size_t(ACount) < L)
         return false;
-    const void* hit = memmem(AChunk, size_t(ACount), FSearchBuff.data(), L);
+    const uint8_t* hit = FindBytes(AChunk, size_t(ACount), FSearchBuff.data(), L);
     if (!hit)
         return false;
-    int64_t offset = static_cast<const uint8_t*>(hit) - AChunk;
+    int64_t offset = hit - AChunk;
     MarkMatch(ABase + offset);
     return true;
 }
