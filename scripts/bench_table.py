@@ -82,7 +82,7 @@ def figure(runs, key):
         return b[TIME_FIELD] * UNIT_TO_MS[b.get("time_unit", "ns")], "ms"
     if what == "bytes":
         v = b.get("bytes_per_second")
-        return (v / 2**30, "GiB/s") if v else (None, "no throughput")
+        return (v / 2**20, "MiB/s") if v else (None, "no throughput")
     v = b.get(what)
     if v is None:
         return None, "no " + what
@@ -92,6 +92,9 @@ def figure(runs, key):
 def fmt(value, unit):
     if value is None:
         return unit
+    # Ratios are taken on the raw figures; only the display moves large rates to GiB/s.
+    if unit == "MiB/s" and value >= 1024:
+        value, unit = value / 1024, "GiB/s"
     return f"{value:.3g} {unit}" if value < 100 else f"{value:.0f} {unit}"
 
 
