@@ -13,7 +13,7 @@ namespace
 
 const uint8_t* Expected(const std::vector<uint8_t>& AData, const std::vector<uint8_t>& ANeedle)
 {
-    if (ANeedle.empty())
+    if (ANeedle.empty() || AData.size() < ANeedle.size())
         return nullptr;
     return static_cast<const uint8_t*>(memmem(AData.data(), AData.size(), ANeedle.data(), ANeedle.size()));
 }
