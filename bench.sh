@@ -8,7 +8,11 @@ cd "$(dirname "$0")"
 source scripts/deps.sh
 quillon_ensure_deps
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF -DQUILLON_BENCH=ON >/dev/null
-cmake --build build-release -j "$(nproc)" >/dev/null
+mkdir -p build-release
+if ! cmake --build build-release -j "$(nproc)" >build-release/build.log 2>&1; then
+    tail -40 build-release/build.log >&2
+    exit 1
+fi
 export QT_QPA_PLATFORM=offscreen
 results=build-release/bench-results
 rm -rf "$results"
