@@ -1,12 +1,53 @@
 // The forward byte search of a document page: chunked reads through the page's read window,
-// memchr and memmem inside each chunk, the current and kept matches as tagged extra selections.
+// a vectorised scan backed by memmem inside each chunk, the current and kept matches as tagged extra selections.
 #include "app/TDataSearch.h"
 
+#include "app/uDataStream.h"
 #include "view/TStream.h"
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
+
+namespace
+{
+
+// Candidates verified in one call before the rest is left to memmem, whose time is linear
+// whatever the bytes: data made of the needle's own first and last bytes would otherwise cost
+// a comparison at every position.
+constexpr int32_t MaxVerifications = 64;
+
+} // namespace
+
+const uint8_t* FindBytes(const uint8_t* AData, size_t ACount, const uint8_t* ANeedle, size_t L)
+{
+    if (L == 0 || ACount < L)
+        return nullptr;
+    if (L == 1)
+        return static_cast<const uint8_t*>(std::memchr(AData, ANeedle[0], ACount));
+    // Sixteen start positions at a time: only where both the first and the last byte of the
+    // needle match is the middle compared.
+    const __m128i first = _mm_set1_epi8(char(ANeedle[0]));
+    const __m128i last = _mm_set1_epi8(char(ANeedle[L - 1]));
+    const size_t starts = ACount - L + 1;
+    int32_t verified = 0;
+    size_t i = 0;
+    for (; i + 16 <= starts; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AData + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AData + i + L - 1));
+        auto mask = uint32_t(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask != 0) {
+            const size_t at = i + size_t(__builtin_ctz(mask));
+            if (std::memcmp(AData + at + 1, ANeedle + 1, L - 2) == 0)
+                return AData + at;
+            if (++verified > MaxVerifications)
+                return static_cast<const uint8_t*>(memmem(AData + at + 1, ACount - at - 1, ANeedle, L));
+            mask &= mask - 1;
+        }
+    }
+    return i < starts ? static_cast<const uint8_t*>(memmem(AData + i, ACount - i, ANeedle, L)) : nullptr;
+}
 
 TColor GetSearchColor(bool AFound, bool ADarkMode)
 {
@@ -14,34 +55,6 @@ TColor GetSearchColor(bool AFound, bool ADarkMode)
         return ADarkMode ? RGB(178, 143, 0) : RGB(255, 204, 0);
     return ADarkMode ? RGB(81, 123, 160) : RGB(152, 251, 152);
 }
-
-namespace
-{
-// The first place of ANeedle in AHay, or nullptr. Candidates for the first byte are found with
-// memchr, which runs at memory speed where that byte is rare; where it is common (a run of
-// zeros searched for zeros) memmem takes over after a few false starts, so the scan never
-// degrades into a byte loop.
-const uint8_t* FindBytes(const uint8_t* AHay, size_t AHayLen, const uint8_t* ANeedle, size_t L)
-{
-    if (AHayLen < L)
-        return nullptr;
-    // More than one candidate in 64 bytes on average is too many for memchr's restarts.
-    const size_t maxFalseStarts = AHayLen / 64 + 4;
-    const uint8_t* p = AHay;
-    const uint8_t* const lastStart = AHay + (AHayLen - L);
-    for (size_t falseStarts = 0; falseStarts < maxFalseStarts; ++falseStarts) {
-        p = static_cast<const uint8_t*>(std::memchr(p, ANeedle[0], size_t(lastStart - p) + 1));
-        if (!p)
-            return nullptr;
-        if (std::memcmp(p + 1, ANeedle + 1, L - 1) == 0)
-            return p;
-        if (p == lastStart)
-            return nullptr;
-        ++p;
-    }
-    return static_cast<const uint8_t*>(memmem(p, size_t(AHay + AHayLen - p), ANeedle, L));
-}
-} // namespace
 
 TDataSearch::TDataSearch(IDataSearchHost& AHost)
     : FHost(AHost)
@@ -103,11 +116,11 @@ void TDataSearch::DoSearch()
             nextReport = pos + ProgressStep;
         }
         int32_t want = int32_t(std::min<int64_t>(chunkSize, high - pos));
-        stream->Seek(pos, TSeekOrigin::soBeginning);
-        int32_t got = stream->Read(FChunk.data(), want);
+        int32_t got = 0;
+        const uint8_t* chunk = ReadChunk(*stream, pos, want, got);
         if (got <= 0)
             break;
-        if (FindInChunk(pos, FChunk.data(), got)) {
+        if (FindInChunk(pos, chunk, got)) {
             found = true;
             break;
         }
@@ -124,6 +137,24 @@ void TDataSearch::DoSearch()
     // "Find Next" asks for new search bytes.
     FSearchPos = 0;
     FHost.ShowSearchMessage(FHasSearchResult ? u"All data found" : u"No data available");
+}
+
+const uint8_t* TDataSearch::ReadChunk(TStream& AStream, int64_t APos, int32_t AWant, int32_t& AGot)
+{
+    AStream.Seek(APos, TSeekOrigin::soBeginning);
+    // A chunk that lies whole in a read window is searched where it lies: copying it out cost
+    // as much as the search itself. A chunk across the window's end is read as before.
+    if (auto* window = dynamic_cast<TBufferedStream*>(&AStream)) {
+        int32_t available = 0;
+        const uint8_t* bytes = window->Peek(available);
+        if (bytes && available >= AWant) {
+            AGot = AWant;
+            AStream.Seek(APos + AWant, TSeekOrigin::soBeginning);
+            return bytes;
+        }
+    }
+    AGot = AStream.Read(FChunk.data(), AWant);
+    return FChunk.data();
 }
 
 bool TDataSearch::FindInChunk(int64_t ABase, const uint8_t* AChunk, int32_t ACount)

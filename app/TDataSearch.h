@@ -10,6 +10,10 @@
 
 class TStream;
 
+// The first place where the L bytes of ANeedle occur in the ACount bytes at AData, as memmem
+// finds it; nullptr when there is none or L is 0.
+const uint8_t* FindBytes(const uint8_t* AData, size_t ACount, const uint8_t* ANeedle, size_t L);
+
 // A new search with the dialog, the next match, or the next match after keeping the current one.
 enum class TSearchStyle : uint8_t { ssNew, ssContinue, ssSelAndContinue };
 
@@ -76,6 +80,9 @@ public:
 
 private:
     void DoSearch();
+    // The AWant bytes at APos (AGot of them when the data ends early), in the stream's own
+    // window when they lie in it, else read into FChunk.
+    const uint8_t* ReadChunk(TStream& AStream, int64_t APos, int32_t AWant, int32_t& AGot);
     // Looks for the search bytes in the chunk read at ABase; on a match marks it and moves
     // FSearchPos behind it.
     bool FindInChunk(int64_t ABase, const uint8_t* AChunk, int32_t ACount);

@@ -26,6 +26,11 @@ public:
     int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
     int64_t GetSize() override;
 
+    // The window's bytes from the position on, without copying them: fills the window first when
+    // the position lies outside it, exactly as a read would. AAvailable gets how many bytes follow
+    // in the window; nullptr (AAvailable 0) when nothing can be read there. The position stays.
+    const uint8_t* Peek(int32_t& AAvailable);
+
     // Empties the window; the next read refills it from the underlying stream.
     void Invalidate() { FBuffLen = 0; }
 
@@ -38,6 +43,10 @@ public:
 
     int32_t BuffSize() const { return FBuffSize; }
 
+    // Blocks of closed windows are kept (two at most) for the next windows, which then need no
+    // fresh memory; this frees them now, for instance before measuring a first open.
+    static void ReleaseSpareWindows();
+
 private:
     bool InBuffer(int64_t APosition) const;
     int64_t BufferEnd() const { return FBuffStartPosition + FBuffLen - 1; }
@@ -46,9 +55,14 @@ private:
 
     TStream* FStream;
     int64_t FPosition = 0;
+    // Hands a window's block back for the next window to reuse.
+    struct TWindowFree {
+        size_t Size;
+        void operator()(uint8_t* ABlock) const;
+    };
     // The window keeps its allocation between refills and across Invalidate: pages are emptied
     // after every edit, and a fresh 64 MiB block each time would cost more than the read.
-    std::unique_ptr<uint8_t[]> FBuff;
+    std::unique_ptr<uint8_t[], TWindowFree> FBuff;
     int32_t FBuffLen = 0;
     int64_t FBuffStartPosition = 0;
     int32_t FBuffSize;

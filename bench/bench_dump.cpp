@@ -19,6 +19,7 @@ namespace
 {
 
 constexpr int64_t FileSize = int64_t(256) << 20;
+constexpr int64_t OdBytes = int64_t(32) << 20;
 
 // A file of pseudo-random bytes, read once so that both programs find it in the page cache.
 class TBenchFile
@@ -60,6 +61,13 @@ private:
     std::string FPath;
 };
 
+// One file for every benchmark of the program, made on first use.
+TBenchFile& BenchFile()
+{
+    static TBenchFile file;
+    return file;
+}
+
 // Runs a program with its output thrown away; returns the seconds it took, or -1 when it failed.
 double RunTimed(const std::vector<std::string>& AArgs)
 {
@@ -83,7 +91,7 @@ double RunTimed(const std::vector<std::string>& AArgs)
 
 void BM_DumpHex8VersusXxd(benchmark::State& state)
 {
-    static TBenchFile file;
+    TBenchFile& file = BenchFile();
     double dumpSeconds = 0, xxdSeconds = 0;
     for (auto _ : state) {
         file.Warm();
@@ -104,6 +112,24 @@ void BM_DumpHex8VersusXxd(benchmark::State& state)
     state.SetBytesProcessed(FileSize * int64_t(state.iterations()));
 }
 BENCHMARK(BM_DumpHex8VersusXxd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// od writing the same bytes in hex, the other tool a user would pick. It is some fifty times
+// slower than quillon-dump, so it reads only the first 32 MiB: enough to tell its throughput.
+void BM_OdHex8(benchmark::State& state)
+{
+    TBenchFile& file = BenchFile();
+    for (auto _ : state) {
+        file.Warm();
+        double od = RunTimed({ "od", "-An", "-v", "-tx1", "-N", std::to_string(OdBytes), file.Path() });
+        if (od < 0) {
+            state.SkipWithError("od failed");
+            return;
+        }
+        state.SetIterationTime(od);
+    }
+    state.SetBytesProcessed(OdBytes * int64_t(state.iterations()));
+}
+BENCHMARK(BM_OdHex8)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One 64-byte text row of mixed content in an encoding: a single-byte page, UTF-8, a double-byte page.
 void BM_EncodeBuffRow(benchmark::State& state)

@@ -257,6 +257,40 @@ TEST(TBufferedStreamWindows, DefaultWindowIsOneReadOfSixtyFourMebibytes)
     EXPECT_EQ(source.LastReadCount, 67108864);
 }
 
+// Large windows hand their memory on to the next windows: a reused block must never serve what
+// the earlier window held, and two live windows must never share one.
+TEST(TBufferedStreamWindows, WindowsMadeAfterOthersCloseReadTheirOwnBytes)
+{
+    constexpr int32_t window = 4 << 20;
+    MemoryStream first { std::vector<uint8_t>(window, 0x11) };
+    MemoryStream second { std::vector<uint8_t>(window, 0x22) };
+    MemoryStream third { std::vector<uint8_t>(window / 2, 0x33) };
+    auto Last = [](TBufferedStream& AStream, int64_t APos) {
+        uint8_t b = 0;
+        AStream.Seek(APos, TSeekOrigin::soBeginning);
+        AStream.ReadBuffer(&b, 1);
+        return b;
+    };
+    for (int round = 0; round < 2; ++round) {
+        {
+            TBufferedStream a { &first, window };
+            TBufferedStream b { &first, window };
+            EXPECT_EQ(Last(a, window - 1), 0x11);
+            EXPECT_EQ(Last(b, window - 1), 0x11);
+        }
+        TBufferedStream c { &second, window };
+        TBufferedStream d { &third, window };
+        EXPECT_EQ(Last(c, window - 1), 0x22);
+        EXPECT_EQ(Last(d, window / 2 - 1), 0x33);
+        // The shorter source leaves the rest of its window unfilled: nothing may be read there.
+        uint8_t past = 0;
+        d.Seek(window / 2, TSeekOrigin::soBeginning);
+        EXPECT_EQ(d.Read(&past, 1), 0);
+        EXPECT_EQ(Last(c, 0), 0x22);
+        TBufferedStream::ReleaseSpareWindows();
+    }
+}
+
 TEST(TBufferedStreamWindows, NoUnderlyingStreamReadsNothing)
 {
     TBufferedStream buffered { nullptr, 8 };

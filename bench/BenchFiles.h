@@ -1,0 +1,79 @@
+// Files the benchmarks work on, kept under the temporary folder between runs: sparse files of
+// any size (no disk cost) and files of pseudo-random bytes warmed into the page cache.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace benchfiles
+{
+
+inline std::string TempPath(const std::string& AName)
+{
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/quillon_bench_" + AName;
+}
+
+inline int64_t FileSize(const std::string& APath)
+{
+    struct stat st {
+    };
+    return ::stat(APath.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
+}
+
+// A file of ASize bytes with no data blocks: reading it costs page-cache work, not disk.
+inline std::string SparseFile(const std::string& AName, int64_t ASize)
+{
+    std::string path = TempPath(AName);
+    if (FileSize(path) != ASize) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::ftruncate(fd, ASize) != 0)
+            std::perror(path.c_str());
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return path;
+}
+
+// Reads the whole file once so that it is in the page cache.
+inline void Warm(const std::string& APath)
+{
+    int fd = ::open(APath.c_str(), O_RDONLY);
+    std::vector<char> buffer(1 << 20);
+    while (fd >= 0 && ::read(fd, buffer.data(), buffer.size()) > 0) { }
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// A file of ASize pseudo-random bytes, written once and reused by later runs, then warmed.
+inline std::string RandomFile(const std::string& AName, int64_t ASize)
+{
+    std::string path = TempPath(AName);
+    if (FileSize(path) != ASize) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::vector<uint64_t> block(1 << 17);
+        uint64_t x = 0x9E3779B97F4A7C15ull;
+        for (int64_t written = 0; f && written < ASize; written += int64_t(block.size() * 8)) {
+            for (uint64_t& v : block) {
+                x ^= x << 13;
+                x ^= x >> 7;
+                x ^= x << 17;
+                v = x;
+            }
+            std::fwrite(block.data(), 8, size_t(std::min<int64_t>(ASize - written, int64_t(block.size() * 8)) / 8), f);
+        }
+        if (f)
+            std::fclose(f);
+    }
+    Warm(path);
+    return path;
+}
+
+} // namespace benchfiles

@@ -1,0 +1,219 @@
+// What a user feels on files far larger than memory, measured on the real document page: open and
+// first frame, a typed edit, a far jump and a page of scrolling, each with the repaint it causes
+// (1280 x 900, QPainter into a QImage). Their baselines run in the same process: one pread of
+// 64 MiB from the page cache, and a full frame painted again with no I/O.
+#include "BenchFiles.h"
+
+#include "app/uDataFrame.h"
+#include "app/uDataStream.h"
+#include "platform/TQtCanvas.h"
+#include "platform/THexViewWidget.h"
+#include "view/TKvHexView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+constexpr int32_t FrameWidth = 1280;
+constexpr int32_t FrameHeight = 900;
+constexpr int64_t GiB = int64_t(1) << 30;
+constexpr int64_t WindowSize = int64_t(64) << 20;
+
+// A shown page whose view area is exactly one frame, and the image its frames are painted into.
+class TBenchPage
+{
+public:
+    TBenchPage()
+        : FImage(FrameWidth, FrameHeight, QImage::Format_ARGB32_Premultiplied)
+    {
+        FPage.resize(FrameWidth, FrameHeight);
+        FPage.show();
+        // The scroll bars take their share of the page: grow it until the viewport is a frame.
+        const int32_t dw = FrameWidth - FPage.HexViewWidget()->ClientWidth();
+        const int32_t dh = FrameHeight - FPage.HexViewWidget()->ClientHeight();
+        FPage.resize(FrameWidth + dw, FrameHeight + dh);
+        QApplication::processEvents();
+        FPage.OnFileProblem = [](const QString&) {};
+    }
+    ~TBenchPage() { FPage.Close(); }
+
+    TPageFrame& Page() { return FPage; }
+    TKvHexView& View() { return *FPage.HexView(); }
+
+    void Paint()
+    {
+        QPainter painter(&FImage);
+        TQtCanvas canvas(painter, TRect { 0, 0, FrameWidth, FrameHeight });
+        View().Paint(canvas);
+    }
+    void Open(const std::string& APath) { FPage.OpenFile(QString::fromStdString(APath)); }
+
+private:
+    TPageFrame FPage;
+    QImage FImage;
+};
+
+bool FrameFits(benchmark::State& AState, TBenchPage& APage)
+{
+    const THexViewWidget& w = *APage.Page().HexViewWidget();
+    if (w.ClientWidth() == FrameWidth && w.ClientHeight() == FrameHeight)
+        return true;
+    AState.SkipWithError("the view area is not 1280 x 900");
+    return false;
+}
+
+void BaselinePread64MiB(benchmark::State& AState)
+{
+    const std::string path = benchfiles::RandomFile("pread_64m.bin", WindowSize);
+    int fd = ::open(path.c_str(), O_RDONLY);
+    // The target is touched once before timing, as a window that has been filled before.
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(WindowSize)]);
+    std::memset(buffer.get(), 0, size_t(WindowSize));
+    for (auto _ : AState) {
+        if (::pread(fd, buffer.get(), size_t(WindowSize), 0) != WindowSize) {
+            AState.SkipWithError("pread failed");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    ::close(fd);
+    AState.SetBytesProcessed(int64_t(AState.iterations()) * WindowSize);
+}
+
+// Opening a 64 GiB file and painting its first frame, which fills the shown window and the
+// window of stored bytes the change marks compare against. The page opens one file after another,
+// so the new windows reuse the blocks of the ones the last file left; AFreshMemory throws those
+// blocks away before each open, as the first open after starting the program finds it.
+void OpenFirstFrame(benchmark::State& AState, bool AFreshMemory)
+{
+    const std::string path = benchfiles::SparseFile("sparse_64g.bin", 64 * GiB);
+    TBenchPage page;
+    if (!FrameFits(AState, page))
+        return;
+    for (auto _ : AState) {
+        if (AFreshMemory) {
+            AState.PauseTiming();
+            page.Page().Close();
+            TBufferedStream::ReleaseSpareWindows();
+            AState.ResumeTiming();
+        }
+        page.Open(path);
+        page.Paint();
+    }
+}
+
+void MetricOpenFirstFrame(benchmark::State& AState)
+{
+    OpenFirstFrame(AState, false);
+}
+
+void MetricOpenFirstFrameFreshMemory(benchmark::State& AState)
+{
+    OpenFirstFrame(AState, true);
+}
+
+// One typed hex digit in a 4 GiB file scrolled to its middle: the edit empties the shown window,
+// and the repaint refills it with the history laid over it.
+void MetricEditKeystroke(benchmark::State& AState)
+{
+    const std::string path = benchfiles::SparseFile("sparse_4g_0.bin", 4 * GiB);
+    TBenchPage page;
+    if (!FrameFits(AState, page))
+        return;
+    page.Open(path);
+    page.View().FocusOnAddress(2 * GiB, TCaretChangeMode::ccmSetNewSelection);
+    page.Paint();
+    for (auto _ : AState) {
+        // The character a typed key delivers to the view, as the window's key handler passes it on.
+        page.View().EditChar(u'5');
+        page.Paint();
+    }
+    if (!page.Page().UndoPresent())
+        AState.SkipWithError("the keystroke made no edit");
+}
+
+// FocusOnAddress 40 GiB away and back in a 64 GiB file; each jump refills both windows.
+void MetricJumpFar(benchmark::State& AState)
+{
+    const std::string path = benchfiles::SparseFile("sparse_64g.bin", 64 * GiB);
+    TBenchPage page;
+    if (!FrameFits(AState, page))
+        return;
+    page.Open(path);
+    const int64_t near = 1 * GiB, far = near + 40 * GiB;
+    page.View().FocusOnAddress(near, TCaretChangeMode::ccmSetNewSelection);
+    page.Paint();
+    bool there = false;
+    for (auto _ : AState) {
+        there = !there;
+        page.View().FocusOnAddress(there ? far : near, TCaretChangeMode::ccmSetNewSelection);
+        page.Paint();
+    }
+}
+
+// A page of scrolling through the scroll bar, inside the window that is already filled.
+void MetricScrollPage(benchmark::State& AState)
+{
+    const std::string path = benchfiles::SparseFile("sparse_4g_0.bin", 4 * GiB);
+    TBenchPage page;
+    if (!FrameFits(AState, page))
+        return;
+    page.Open(path);
+    page.View().FocusOnAddress(2 * GiB, TCaretChangeMode::ccmSetNewSelection);
+    page.Paint();
+    const int64_t firstRow = page.View().CurrentVisibleRow();
+    for (auto _ : AState) {
+        page.View().Scroll(TScrollBarKind::sbVertical, TScrollCode::scPageDown, 0);
+        page.Paint();
+    }
+    const int64_t pages = int64_t(AState.iterations());
+    if (page.View().CurrentVisibleRow() <= firstRow && pages > 0)
+        AState.SkipWithError("the view did not scroll");
+    // Every frame must have come from the window filled before timing.
+    if ((page.View().CurrentVisibleRow() - firstRow) * page.View().BytesInRow() >= WindowSize / 2)
+        AState.SkipWithError("scrolled out of the window");
+}
+
+// The same full frame painted again: the view's drawing with the windows already filled.
+void BaselineFullFramePaint(benchmark::State& AState)
+{
+    const std::string path = benchfiles::SparseFile("sparse_4g_0.bin", 4 * GiB);
+    TBenchPage page;
+    if (!FrameFits(AState, page))
+        return;
+    page.Open(path);
+    page.View().FocusOnAddress(2 * GiB, TCaretChangeMode::ccmSetNewSelection);
+    page.Paint();
+    for (auto _ : AState)
+        page.Paint();
+}
+
+} // namespace
+
+BENCHMARK(BaselinePread64MiB)->Name("Baseline/Pread64MiB")->Unit(benchmark::kMillisecond);
+BENCHMARK(MetricOpenFirstFrame)->Name("Metric/OpenFirstFrame")->Unit(benchmark::kMillisecond);
+BENCHMARK(MetricOpenFirstFrameFreshMemory)->Name("Metric/OpenFirstFrameFreshMemory")->Unit(benchmark::kMillisecond);
+BENCHMARK(MetricEditKeystroke)->Name("Metric/EditKeystroke")->Unit(benchmark::kMillisecond);
+BENCHMARK(MetricJumpFar)->Name("Metric/JumpFar")->Unit(benchmark::kMillisecond);
+BENCHMARK(BaselineFullFramePaint)->Name("Baseline/FullFramePaint")->Unit(benchmark::kMillisecond);
+BENCHMARK(MetricScrollPage)->Name("Metric/ScrollPage")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    // The page is a widget: it needs an application object; the offscreen platform needs no display.
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

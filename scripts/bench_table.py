@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""Reads the Google Benchmark JSON files bench.sh wrote and prints one table: each target metric,
+its figure, the baseline measured in the same run, their ratio and whether the target holds."""
+import json
+import os
+import sys
+
+# metric label, (program, benchmark, figure), (program, benchmark, figure), kind, target.
+# A figure is "time" (ms per iteration: the measuring thread's CPU time, kernel work included, since
+# the machine is shared and wall time mostly measures the neighbours; --real takes wall time), "bytes" (bytes per second) or the name of a counter.
+# Kinds: "slower" = figure / baseline must stay at or below the target; "faster" = figure /
+# baseline must reach the target; "extra" = figure may exceed the baseline by the target in MiB.
+METRICS = [
+    ("open 64 GiB sparse file + first frame (both windows fill)",
+     ("bench_page", "Metric/OpenFirstFrame", "time"), ("bench_page", "Baseline/Pread64MiB", "time"),
+     "pread 64 MiB", "slower", 2.5),
+    ("  the same, first open of the process (fresh window memory)",
+     ("bench_page", "Metric/OpenFirstFrameFreshMemory", "time"), ("bench_page", "Baseline/Pread64MiB", "time"),
+     "pread 64 MiB", "slower", 2.5),
+    ("keystroke edit + repaint, 4 GiB file at its middle",
+     ("bench_page", "Metric/EditKeystroke", "time"), ("bench_page", "Baseline/Pread64MiB", "time"),
+     "pread 64 MiB", "slower", 1.5),
+    ("FocusOnAddress 40 GiB away + repaint (both windows refill)",
+     ("bench_page", "Metric/JumpFar", "time"), ("bench_page", "Baseline/Pread64MiB", "time"),
+     "pread 64 MiB", "slower", 2.5),
+    ("scroll one page down in the window + repaint",
+     ("bench_page", "Metric/ScrollPage", "time"), ("bench_page", "Baseline/FullFramePaint", "time"),
+     "full-frame paint, no I/O", "slower", 1.2),
+    ("search finding nothing, page-cached 1 GiB",
+     ("bench_search_scan", "Metric/SearchNothing1GiB", "bytes"), ("bench_search_scan", "Baseline/Memmem1GiB", "bytes"),
+     "memmem", "faster", 0.5),
+    ("quillon-dump hex8, page-cached 256 MiB",
+     ("bench_dump", "BM_DumpHex8VersusXxd/iterations:3/manual_time", "dump_MiB/s"),
+     ("bench_dump", "BM_DumpHex8VersusXxd/iterations:3/manual_time", "xxd_MiB/s"),
+     "xxd", "faster", 2.0),
+    ("resident memory, four 4 GiB files scrolled to their end",
+     ("bench_memory", "Metric/ResidentFourFiles/iterations:1", "resident_MiB"),
+     ("bench_memory", "Metric/ResidentFourFiles/iterations:1", "windows_MiB"),
+     "2 x 64 MiB windows per file", "extra", 64.0),
+    ("full frame of bvmFloat64 rows (QPainter)",
+     ("bench_paint", "PaintOnQImage/Float64", "time"), ("bench_paint", "PaintOnQImage/Hex8", "time"),
+     "same frame in bvmHex8", "slower", 3.0),
+]
+
+# Further baselines the table's figures can be read against.
+REFERENCES = [
+    ("memcpy, 1 GiB in memory", ("bench_search_scan", "Baseline/Memcpy1GiB", "bytes")),
+    ("memmem, 1 GiB in memory", ("bench_search_scan", "Baseline/Memmem1GiB", "bytes")),
+    ("pread 64 MiB, page cache", ("bench_page", "Baseline/Pread64MiB", "bytes")),
+    ("od -tx1, first 32 MiB of the same file", ("bench_dump", "BM_OdHex8/iterations:1/manual_time", "bytes")),
+]
+
+UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+TIME_FIELD = "cpu_time"
+
+
+def load(folder):
+    runs = {}
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".json"):
+            continue
+        try:
+            with open(os.path.join(folder, name)) as f:
+                data = json.load(f)
+        except (OSError, ValueError):
+            continue
+        program = name[:-5]
+        for b in data.get("benchmarks", []):
+            if b.get("run_type", "iteration") == "iteration":
+                runs[(program, b["name"])] = b
+    return runs
+
+
+def figure(runs, key):
+    program, bench, what = key
+    b = runs.get((program, bench))
+    if b is None:
+        return None, "missing"
+    if b.get("error_occurred"):
+        return None, b.get("error_message", "failed")
+    if what == "time":
+        return b[TIME_FIELD] * UNIT_TO_MS[b.get("time_unit", "ns")], "ms"
+    if what == "bytes":
+        v = b.get("bytes_per_second")
+        return (v / 2**20, "MiB/s") if v else (None, "no throughput")
+    v = b.get(what)
+    if v is None:
+        return None, "no " + what
+    return v, "MiB" if what.endswith("_MiB") else "MiB/s"
+
+
+def fmt(value, unit):
+    if value is None:
+        return unit
+    # Ratios are taken on the raw figures; only the display moves large rates to GiB/s.
+    if unit == "MiB/s" and value >= 1024:
+        value, unit = value / 1024, "GiB/s"
+    return f"{value:.3g} {unit}" if value < 100 else f"{value:.0f} {unit}"
+
+
+def row_for(runs, label, metric, base, base_label, kind, target):
+    m, mu = figure(runs, metric)
+    b, bu = figure(runs, base)
+    if m is None or b is None or b == 0:
+        return [label, fmt(m, mu), fmt(b, bu) + f" ({base_label})", "-", "-", "NOT MEASURED"]
+    ratio = m / b
+    if kind == "slower":
+        goal, ok, shown = f"<= {target:g} x", ratio <= target, f"{ratio:.2f} x"
+    elif kind == "faster":
+        goal, ok, shown = f">= {target:g} x", ratio >= target, f"{ratio:.2f} x"
+    else:
+        goal, ok, shown = f"<= base + {target:g} MiB", m - b <= target, f"{ratio:.2f} x ({m - b:+.0f} MiB)"
+    return [label, fmt(m, mu), fmt(b, bu) + f" ({base_label})", shown, goal, "yes" if ok else "NO"]
+
+
+def print_table(header, rows):
+    widths = [max(len(str(r[i])) for r in [header] + rows) for i in range(len(header))]
+    line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
+    print(line(header))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for r in rows:
+        print(line(r))
+
+
+def main():
+    global TIME_FIELD
+    args = sys.argv[1:]
+    if "--real" in args:
+        args.remove("--real")
+        TIME_FIELD = "real_time"
+    folder = args[0] if args else "build-release/bench-results"
+    runs = load(folder)
+    rows = [row_for(runs, *m) for m in METRICS]
+    print(f"times: {'wall clock' if TIME_FIELD == 'real_time' else 'CPU time of the measuring thread'}")
+    print_table(["metric", "figure", "baseline (same run)", "ratio", "target", "met"], rows)
+    print()
+    refs = [[label, fmt(*figure(runs, key))] for label, key in REFERENCES]
+    print_table(["reference", "throughput"], refs)
+    used = {(k[0], k[1]) for m in METRICS for k in (m[1], m[2])} | {(k[0], k[1]) for _, k in REFERENCES}
+    others = [[f"{p}: {n}", fmt(*figure(runs, (p, n, "time")))] for (p, n) in sorted(runs) if (p, n) not in used]
+    if others:
+        print()
+        print_table(["other benchmark", "time per iteration"], others)
+    return 0 if all(r[-1] == "yes" for r in rows) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,66 @@
+// The byte search inside one chunk must find exactly what memmem finds: the first occurrence,
+// at any place relative to its sixteen-byte steps, also in data full of near matches.
+#include "app/TDataSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const uint8_t* Expected(const std::vector<uint8_t>& AData, const std::vector<uint8_t>& ANeedle)
+{
+    if (ANeedle.empty() || AData.size() < ANeedle.size())
+        return nullptr;
+    return static_cast<const uint8_t*>(memmem(AData.data(), AData.size(), ANeedle.data(), ANeedle.size()));
+}
+
+std::vector<uint8_t> Bytes(const std::string& AText)
+{
+    return { AText.begin(), AText.end() };
+}
+
+TEST(FindBytesTest, FindsWhatMemmemFinds)
+{
+    struct Case {
+        std::string Data, Needle;
+    };
+    const std::vector<Case> cases = {
+        { "abcdefghijklmnopqrstuvwxyz0123456789", "xyz0" }, // inside the second step
+        { "abcdefghijklmnopqrstuvwxyz0123456789", "6789" }, // at the very end
+        { "abcdefghijklmnopqrstuvwxyz0123456789", "abc" }, // at the start
+        { "abcdefghijklmnopqrstuvwxyz0123456789", "9" }, // one byte
+        { "abcdefghijklmnopqrstuvwxyz0123456789", "89X" }, // runs past the end
+        { "abcdefghijklmnopqrstuvwxyz0123456789", "ae" }, // first and last bytes only
+        { "aXa aXXa aXXXa aXXXXa", "aXXXa" }, // near matches before the match
+        { "abab", "ababab" }, // longer than the data
+        { "", "a" }, { "abc", "" }, // nothing to look for
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> data = Bytes(c.Data), needle = Bytes(c.Needle);
+        EXPECT_EQ(FindBytes(data.data(), data.size(), needle.data(), needle.size()), Expected(data, needle))
+            << c.Data << " / " << c.Needle;
+    }
+}
+
+// Data made of the needle's first and last bytes makes a candidate of every position; the
+// answer must still be memmem's, at every offset of the real match.
+TEST(FindBytesTest, ManyCandidatesStillGiveTheFirstMatch)
+{
+    for (size_t L : { 2, 3, 17, 40 }) {
+        std::vector<uint8_t> needle(L, 0);
+        needle[L / 2] = 1;
+        for (size_t at : { size_t(0), size_t(5), size_t(200), size_t(4096 - L) }) {
+            std::vector<uint8_t> data(4096, 0);
+            std::copy(needle.begin(), needle.end(), data.begin() + std::ptrdiff_t(at));
+            EXPECT_EQ(FindBytes(data.data(), data.size(), needle.data(), L), data.data() + at) << L << " at " << at;
+        }
+        std::vector<uint8_t> zeros(4096, 0);
+        EXPECT_EQ(FindBytes(zeros.data(), zeros.size(), needle.data(), L), nullptr) << L;
+    }
+}
+
+} // namespace
