@@ -207,6 +207,18 @@ void TKvCustomHexView::StopCaretTimer()
     SetCaretShowed(false);
 }
 
+// Every key press shows the caret at once and starts its blinking over, so it stays solid while
+// keys are being pressed.
+void TKvCustomHexView::RestartCaretTimer()
+{
+    if (!FCaretPosData.Enabled || !FHost)
+        return;
+    FHost->KillTimer(CaretTimerId);
+    if (!FCaretPosData.Showed)
+        SetCaretShowed(true);
+    FHost->SetTimer(CaretTimerId, FHost->CaretBlinkTime());
+}
+
 void TKvCustomHexView::Timer(int32_t AId)
 {
     if (AId == CaretTimerId)

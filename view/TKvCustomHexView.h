@@ -8,6 +8,8 @@
 #include "view/ITextMetricOwner.h"
 #include "view/KvHexView.Common.h"
 #include "view/TFont.h"
+#include "view/TJumpStack.h"
+#include "view/TViewShortCuts.h"
 #include "view/TCharEncoder.h"
 #include "view/THexViewColorMap.h"
 #include "view/TSelections.h"
@@ -133,6 +135,22 @@ public:
     int64_t SelEnd() const { return FSelEndAddr; }
     void SetSelStart(int64_t Value);
     void SetSelEnd(int64_t Value);
+
+    // ---- Mouse hit test, jumps and hints ----------------------------------------------------------------
+    // What lies under client point (X, Y): column, row, value, character, header, splitter grip.
+    TMouseHitInfo GetHitInfo(int64_t X, int64_t Y, TShiftState Shift);
+    TViewShortCuts& ShortCuts() { return FShortCuts; }
+    void SetShortCuts(const TViewShortCuts& Value) { FShortCuts.Assign(Value); }
+    const TJumpStack& JumpStack() const { return FJumpStack; }
+    bool JumpUndo();
+    bool JumpRedo();
+    // Records a jump from the current selection to AJmpAddr (selecting ASelLength bytes there)
+    // and performs it; false when the address is outside the data.
+    bool JumpToAddress(int64_t AJmpAddr, int32_t ASelLength = 0);
+    bool JumpToBookmark(TBookMark ABookmark);
+    void JumpClear() { FJumpStack.Clear(); }
+    void SetOnJmpTo(TJmpToEvent Value) { FOnJmpTo = std::move(Value); }
+    void SetOnGetHint(TGetHintEvent Value) { FOnGetHint = std::move(Value); }
 
     // ---- Column fitting ----------------------------------------------------------------------------------
     void FitColumnsToBestSize();
@@ -272,6 +290,25 @@ protected:
     virtual bool StoreColorMap() const;
     virtual void CreateWnd();
 
+    // True for the second press of a double click, which the first press already handled.
+    virtual bool IgnoreMouseDown(const TMouseHitInfo& AHitInfo) { return (AHitInfo.Shift & ssDouble) != 0; }
+    virtual void ProcessShortCuts(uint16_t& Key, TShiftState Shift);
+    virtual TCaretChangeMode GetJumpCaretChangeMode() { return TCaretChangeMode::ccmSelectPointer; }
+    virtual void DoJmpTo(int64_t AJmpAddr, TJmpState AJmpState, bool& Handled);
+    void FocusOnJumpTarget(const TJmpItem& AItem, bool& AResult);
+    virtual void DoGetHint(const THintParam& AParam, std::u16string& AHint);
+    void RestartCaretTimer();
+    void UpdateCursor(const TMouseHitInfo& AHitInfo);
+    void UpdateSavedShift(TShiftState AShift);
+    int64_t GetNextRowIndex(int64_t ARowIndex);
+    int64_t GetPrevRowIndex(int64_t ARowIndex);
+    TCaretChangeMode GetCaretChangeMode(TAbstractPrimaryRowPainter* APainter, TColumnType AColumn, TShiftState AShift);
+    void MoveCaretLeft(TShiftState AShift);
+    void MoveCaretRight(TShiftState AShift);
+    void MoveCaretUp(TShiftState AShift, int64_t ADelta);
+    void MoveCaretDown(TShiftState AShift, int64_t ADelta);
+    void MoveCaretToStart(TShiftState AShift);
+    void MoveCaretToEnd(TShiftState AShift);
     void DoFontChange();
     void UpdateDefaultFontColor();
     void ReleaseDataStream();
@@ -344,6 +381,8 @@ private:
     std::vector<std::unique_ptr<TAbstractTextMetric>> FTextMetrics;
     int32_t FUpdateCount = 0;
     int32_t FWheelMultiplyer = 3;
+    TViewShortCuts FShortCuts;
+    TJumpStack FJumpStack;
     TNotifyEvent FOnCaretPosChange;
     TDrawColumnBackgroundEvent FOnDrawColBack;
     TDrawTokenEvent FOnDrawToken;

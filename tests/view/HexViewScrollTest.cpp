@@ -60,6 +60,91 @@ TEST_F(THexViewScrollTest, ContentThatFitsHidesTheBarAndResetsTheOffset)
     EXPECT_FALSE(Host.BarVisible[FakeHost::Index(TScrollBarKind::sbVertical)]);
 }
 
+// A stream of zeros of any size, for contents far beyond what memory holds.
+class ZeroStream : public TStream
+{
+public:
+    explicit ZeroStream(int64_t ASize)
+        : FSize(ASize)
+    {
+    }
+    int32_t Read(void* ABuffer, int32_t ACount) override
+    {
+        const int32_t n = int32_t(std::clamp<int64_t>(FSize - FPos, 0, ACount));
+        std::fill_n(static_cast<uint8_t*>(ABuffer), n, 0);
+        FPos += n;
+        return n;
+    }
+    int32_t Write(const void*, int32_t) override { return 0; }
+    int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override
+    {
+        const int64_t base = AOrigin == TSeekOrigin::soBeginning ? 0 : AOrigin == TSeekOrigin::soCurrent ? FPos : FSize;
+        return FPos = base + AOffset;
+    }
+    int64_t GetSize() override { return FSize; }
+
+private:
+    int64_t FSize;
+    int64_t FPos = 0;
+};
+
+TEST_F(THexViewScrollTest, HugeContentScalesTheBarAndItsEndShowsTheLastRow)
+{
+    const int64_t rows = int64_t(1) << 36; // 2^40 pixels of rows
+    ZeroStream stream(rows * 16);
+    View.SetDataStream(&stream, 0, TStreamOwnership::soReference);
+    ASSERT_EQ(View.TextBoundary().Y, (int64_t(1) << 40) + 16 + 100 % 16);
+    const size_t vertical = FakeHost::Index(TScrollBarKind::sbVertical);
+    const TScrollInfo bar = Host.Bars[vertical];
+    EXPECT_EQ(bar.Max, 2147483647);
+
+    Host.Bars[vertical].TrackPos = bar.Max - bar.Page;
+    View.Scroll(TScrollBarKind::sbVertical, TScrollCode::scTrack, Host.Bars[vertical].TrackPos);
+    EXPECT_EQ(View.VisibleRowDiapason().EndRow, rows - 1) << "the thumb at its end shows the last row";
+    EXPECT_EQ(View.ScrollOffset().Y % 16, 0);
+    EXPECT_EQ(Host.Bars[vertical].Pos, bar.Max - bar.Page);
+
+    Host.Bars[vertical].TrackPos = bar.Max / 2;
+    View.Scroll(TScrollBarKind::sbVertical, TScrollCode::scTrack, bar.Max / 2);
+    EXPECT_NEAR(double(View.CurrentVisibleRow()), double(rows / 2), double(rows) / 1e6) << "the middle is the middle";
+    View.SetDataStream(nullptr, 0, TStreamOwnership::soReference);
+}
+
+TEST_F(THexViewScrollTest, FocusOnAddressOutsideTheDataDoesNothing)
+{
+    View.ScrollToRow(2);
+    const TCaretPosData caret = View.CaretPosData();
+    for (int64_t address : { int64_t(-1), int64_t(160), int64_t(1) << 40 }) {
+        View.FocusOnAddress(address, TCaretChangeMode::ccmSetNewSelection);
+        EXPECT_EQ(View.ScrollOffset().Y, -32);
+        EXPECT_EQ(View.CaretPosData(), caret);
+        EXPECT_EQ(View.SelStart(), -1);
+    }
+    View.FocusOnAddress(100, TCaretChangeMode::ccmSetNewSelection);
+    EXPECT_EQ(View.SelStart(), 100);
+    EXPECT_TRUE(View.IsRowVisible(6));
+}
+
+class THexViewFontWheelTest : public HexViewFixture
+{
+};
+
+TEST_F(THexViewFontWheelTest, CtrlWheelKeepsTheTopRowWhileTheRowsChangeHeight)
+{
+    Host.CellSize = [](const TFont& f) { return TSize { -f.Height() * 2 / 3, -f.Height() * 4 / 3 }; };
+    Host.Height = 200;
+    Attach();
+    Bind(16 * 1000);
+    View.ScrollToRow(37);
+    const int32_t rowHeight = View.RowHeight();
+    for (int32_t delta : { 120, 120, -120, -120, -120 }) {
+        View.MouseWheel(ssCtrl, delta, { 10, 50 });
+        EXPECT_EQ(View.CurrentVisibleRow(), 37) << "after a Ctrl+wheel step of " << delta;
+        EXPECT_EQ(View.ScrollOffset().Y, -37 * int64_t(View.RowHeight()));
+    }
+    EXPECT_LT(View.RowHeight(), rowHeight);
+}
+
 TEST_F(THexViewScrollTest, EmptyViewHasNoVisibleRows)
 {
     View.SetDataStream(nullptr, 0, TStreamOwnership::soReference);
