@@ -30,9 +30,15 @@ int32_t MemoryStream::Write(const void* ABuffer, int32_t ACount)
 int64_t MemoryStream::Seek(int64_t AOffset, TSeekOrigin AOrigin)
 {
     switch (AOrigin) {
-    case TSeekOrigin::soBeginning: Pos = AOffset; break;
-    case TSeekOrigin::soCurrent: Pos += AOffset; break;
-    case TSeekOrigin::soEnd: Pos = int64_t(Data.size()) + AOffset; break;
+    case TSeekOrigin::soBeginning:
+        Pos = AOffset;
+        break;
+    case TSeekOrigin::soCurrent:
+        Pos += AOffset;
+        break;
+    case TSeekOrigin::soEnd:
+        Pos = int64_t(Data.size()) + AOffset;
+        break;
     }
     return Pos;
 }
@@ -43,4 +49,18 @@ std::vector<uint8_t> PatternBytes(size_t ACount)
     for (size_t i = 0; i < ACount; ++i)
         out[i] = uint8_t(i);
     return out;
+}
+
+int32_t ZeroStream::Read(void* ABuffer, int32_t ACount)
+{
+    const int32_t n = int32_t(std::clamp<int64_t>(FSize - FPos, 0, ACount));
+    std::fill_n(static_cast<uint8_t*>(ABuffer), n, 0);
+    FPos += n;
+    return n;
+}
+
+int64_t ZeroStream::Seek(int64_t AOffset, TSeekOrigin AOrigin)
+{
+    const int64_t base = AOrigin == TSeekOrigin::soBeginning ? 0 : AOrigin == TSeekOrigin::soCurrent ? FPos : FSize;
+    return FPos = base + AOffset;
 }

@@ -7,9 +7,13 @@
 
 #include <vector>
 
-class MemoryStream : public TStream {
+class MemoryStream : public TStream
+{
 public:
-    explicit MemoryStream(std::vector<uint8_t> AData = {}) : Data(std::move(AData)) {}
+    explicit MemoryStream(std::vector<uint8_t> AData = {})
+        : Data(std::move(AData))
+    {
+    }
 
     int32_t Read(void* ABuffer, int32_t ACount) override;
     int32_t Write(const void* ABuffer, int32_t ACount) override;
@@ -24,3 +28,21 @@ public:
 
 // Bytes 0, 1, 2, ... wrapping at 256: a recognisable pattern for row and window tests.
 std::vector<uint8_t> PatternBytes(size_t ACount);
+
+// A stream of zeros of any size, for contents far beyond what memory holds.
+class ZeroStream : public TStream
+{
+public:
+    explicit ZeroStream(int64_t ASize)
+        : FSize(ASize)
+    {
+    }
+    int32_t Read(void* ABuffer, int32_t ACount) override;
+    int32_t Write(const void*, int32_t) override { return 0; }
+    int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
+    int64_t GetSize() override { return FSize; }
+
+private:
+    int64_t FSize;
+    int64_t FPos = 0;
+};

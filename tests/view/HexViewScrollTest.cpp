@@ -60,34 +60,6 @@ TEST_F(THexViewScrollTest, ContentThatFitsHidesTheBarAndResetsTheOffset)
     EXPECT_FALSE(Host.BarVisible[FakeHost::Index(TScrollBarKind::sbVertical)]);
 }
 
-// A stream of zeros of any size, for contents far beyond what memory holds.
-class ZeroStream : public TStream
-{
-public:
-    explicit ZeroStream(int64_t ASize)
-        : FSize(ASize)
-    {
-    }
-    int32_t Read(void* ABuffer, int32_t ACount) override
-    {
-        const int32_t n = int32_t(std::clamp<int64_t>(FSize - FPos, 0, ACount));
-        std::fill_n(static_cast<uint8_t*>(ABuffer), n, 0);
-        FPos += n;
-        return n;
-    }
-    int32_t Write(const void*, int32_t) override { return 0; }
-    int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override
-    {
-        const int64_t base = AOrigin == TSeekOrigin::soBeginning ? 0 : AOrigin == TSeekOrigin::soCurrent ? FPos : FSize;
-        return FPos = base + AOffset;
-    }
-    int64_t GetSize() override { return FSize; }
-
-private:
-    int64_t FSize;
-    int64_t FPos = 0;
-};
-
 TEST_F(THexViewScrollTest, HugeContentScalesTheBarAndItsEndShowsTheLastRow)
 {
     const int64_t rows = int64_t(1) << 36; // 2^40 pixels of rows
