@@ -1,6 +1,11 @@
 // quillon-dump run as a user runs it: its numbers agree with od value for value, its lines carry
 // the address, values and characters, and bad command lines end with one error line and status 2.
+#include "tests/support/FakeHost.h"
+#include "tests/support/MemoryStream.h"
+#include "view/KvHexView.Actions.h"
 #include "view/KvTypes.h"
+#include "view/TCharEncoder.h"
+#include "view/TKvHexView.h"
 
 #include <gtest/gtest.h>
 
@@ -231,7 +236,7 @@ TEST_F(QuillonDumpTest, LinesHoldAddressValuesAndCharacters)
         "10 | 64 20 6D 6F 72 65 E9    | d more\xC3\xA9\n");
 
     run = Dump("--offset 0x10 --length 3 --bytes-per-row 3 --address-width 32 --mode text " + Quote(file));
-    EXPECT_EQ(run.Out, "00000010 | d m | d m\n");
+    EXPECT_EQ(run.Out, "00000010 | d m   | d m\n"); // room for the blanks between characters
     run = Dump("--mode hex16 --length 3 --encoding utf16le " + Quote(file));
     // A short row is padded so that its characters stand under those of full rows.
     EXPECT_EQ(run.Out, "00 | 6548 006C" + std::string(30, ' ') + " | \u6548..\n");
@@ -289,4 +294,62 @@ TEST_F(QuillonDumpTest, HelpPrintsTheUsage)
     TRun run = Dump("--help");
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out.rfind("Usage: quillon-dump [options] FILE", 0), 0u);
+}
+
+// The dump is how a user gets the editor's rows out of a file without the editor: a whole row
+// copied as text must read exactly like the dump's line for it, in every view mode.
+TEST_F(QuillonDumpTest, WholeRowsReadLikeTextCopiedFromTheEditor)
+{
+    struct Case {
+        const char* Mode;
+        TByteViewMode ViewMode;
+        int32_t BytesPerRow;
+    };
+    const Case cases[] = {
+        { "hex8", TByteViewMode::bvmHex8, 16 },
+        { "hex16", TByteViewMode::bvmHex16, 16 },
+        { "hex32", TByteViewMode::bvmHex32, 16 },
+        { "hex64", TByteViewMode::bvmHex64, 16 },
+        { "int8", TByteViewMode::bvmInt8, 8 },
+        { "int16", TByteViewMode::bvmInt16, 16 },
+        { "int32", TByteViewMode::bvmInt32, 16 },
+        { "int64", TByteViewMode::bvmInt64, 16 },
+        { "uint8", TByteViewMode::bvmUInt8, 8 },
+        { "uint16", TByteViewMode::bvmUInt16, 16 },
+        { "uint32", TByteViewMode::bvmUInt32, 16 },
+        { "uint64", TByteViewMode::bvmUInt64, 16 },
+        { "float32", TByteViewMode::bvmFloat32, 16 },
+        { "float64", TByteViewMode::bvmFloat64, 16 },
+        { "float80", TByteViewMode::bvmFloat80, 20 },
+        { "text", TByteViewMode::bvmText, 64 },
+    };
+    std::mt19937 random(7);
+    std::vector<uint8_t> bytes(320);
+    for (uint8_t& b : bytes)
+        b = uint8_t(random());
+    const std::string file = Temp("quillon_dump_copy.bin");
+    Write(file, std::string(bytes.begin(), bytes.end()));
+
+    FakeHost host { 640, 480 };
+    TKvHexView view;
+    host.Client = &view;
+    view.SetHost(&host);
+    view.Encoder().SetCodePage(1252);
+    view.SetDataStream(new MemoryStream(bytes), 0, TStreamOwnership::soOwned);
+    for (const Case& c : cases) {
+        view.SetByteViewMode(c.ViewMode);
+        view.SetBytesInRow(c.BytesPerRow);
+        view.SelectAddressRange(0, int64_t(bytes.size()) - 1);
+        std::u16string copied;
+        ASSERT_TRUE(SelectionCopyText(view, TCopyStyle::csAsText, copied)) << c.Mode;
+
+        TRun run = Dump(std::string("--address-width 32 --encoding cp:1252 --bytes-per-row ") + std::to_string(c.BytesPerRow)
+            + " --mode " + c.Mode + " " + Quote(file));
+        ASSERT_EQ(run.Status, 0) << c.Mode << ": " << run.Err;
+        std::string expected = ToUtf8(copied);
+        for (size_t at; (at = expected.find("\r\n")) != std::string::npos;)
+            expected.erase(at, 1);
+        EXPECT_EQ(run.Out, expected) << c.Mode;
+    }
+    ::unlink(file.c_str());
 }

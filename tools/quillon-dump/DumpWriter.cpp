@@ -88,7 +88,9 @@ TRowFormatter::TRowFormatter(
 {
     const size_t bytes = size_t(ABytesPerRow);
     if (AMode == TByteViewMode::bvmText) {
-        FValuesWidth = bytes;
+        // The editor's copied rows give every character a field of its own and keep the room of
+        // the blanks between fields; the dump pads the same way so that the lines read alike.
+        FValuesWidth = bytes ? 2 * bytes - 1 : 0;
     } else {
         const size_t values = (bytes + size_t(FMetric.ByteCount) - 1) / size_t(FMetric.ByteCount);
         FValuesWidth = values * size_t(FMetric.CharCount + 1) - 1;
@@ -185,8 +187,9 @@ void TRowFormatter::WriteRow(TDumpOutput& AOut, int64_t AAddress, const uint8_t*
         std::memcpy(p, FValues.data(), FValues.size());
         p += FValues.size();
     }
-    // A short last row keeps the characters under those of the full rows.
-    const size_t width = size_t(p - values);
+    // A short last row keeps the characters under those of the full rows. Value texts are
+    // ASCII; the characters of text mode are one per byte, whatever their UTF-8 length.
+    const size_t width = FMode == TByteViewMode::bvmText ? ACount : size_t(p - values);
     if (width < FValuesWidth) {
         std::memset(p, ' ', FValuesWidth - width);
         p += FValuesWidth - width;
