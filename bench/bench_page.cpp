@@ -132,8 +132,9 @@ void MetricEditKeystroke(benchmark::State& AState)
     page.View().FocusOnAddress(2 * GiB, TCaretChangeMode::ccmSetNewSelection);
     page.Paint();
     for (auto _ : AState) {
-        // The character a typed key delivers to the view, as the window's key handler passes it on.
-        page.View().EditChar(u'5');
+        // The character of a typed key, handed to the view as the window's key handler does.
+        char16_t key = u'5';
+        page.View().KeyPress(key);
         page.Paint();
     }
     if (!page.Page().UndoPresent())
