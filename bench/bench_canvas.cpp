@@ -1,5 +1,6 @@
 // Cost of drawing one full 1280 x 900 frame of hex rows on the QPainter surface: 55 rows of
 // three text runs (values, characters, address) at fixed advances, as the row painter emits them.
+#include "BenchMain.h"
 #include "platform/TQtCanvas.h"
 
 #include <QApplication>
@@ -90,11 +91,5 @@ BENCHMARK(BM_TextExtent);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // process of its own so that nothing else it ran is counted. The baseline is what the pages'
 // windows hold by design: two 64 MiB windows per file.
 #include "BenchFiles.h"
+#include "BenchMain.h"
 
 #include "app/uDataFrame.h"
 #include "platform/TQtCanvas.h"
@@ -79,11 +80,5 @@ BENCHMARK(MetricResidentFourFiles)->Name("Metric/ResidentFourFiles")->Unit(bench
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QApplication>(argc, argv);
 }

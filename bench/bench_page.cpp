@@ -3,6 +3,7 @@
 // (1280 x 900, QPainter into a QImage). Their baselines run in the same process: one pread of
 // 64 MiB from the page cache, and a full frame painted again with no I/O.
 #include "BenchFiles.h"
+#include "BenchMain.h"
 
 #include "app/uDataFrame.h"
 #include "app/uDataStream.h"
@@ -55,6 +56,13 @@ public:
         View().Paint(canvas);
     }
     void Open(const std::string& APath) { FPage.OpenFile(QString::fromStdString(APath)); }
+    // Opens APath with AAddress in view and paints that frame once, so that its windows are full.
+    void OpenAt(const std::string& APath, int64_t AAddress)
+    {
+        Open(APath);
+        View().FocusOnAddress(AAddress, TCaretChangeMode::ccmSetNewSelection);
+        Paint();
+    }
 
 private:
     TPageFrame FPage;
@@ -128,9 +136,7 @@ void MetricEditKeystroke(benchmark::State& AState)
     TBenchPage page;
     if (!FrameFits(AState, page))
         return;
-    page.Open(path);
-    page.View().FocusOnAddress(2 * GiB, TCaretChangeMode::ccmSetNewSelection);
-    page.Paint();
+    page.OpenAt(path, 2 * GiB);
     for (auto _ : AState) {
         // The character of a typed key, handed to the view as the window's key handler does.
         char16_t key = u'5';
@@ -148,10 +154,8 @@ void MetricJumpFar(benchmark::State& AState)
     TBenchPage page;
     if (!FrameFits(AState, page))
         return;
-    page.Open(path);
     const int64_t near = 1 * GiB, far = near + 40 * GiB;
-    page.View().FocusOnAddress(near, TCaretChangeMode::ccmSetNewSelection);
-    page.Paint();
+    page.OpenAt(path, near);
     bool there = false;
     for (auto _ : AState) {
         there = !there;
@@ -167,9 +171,7 @@ void MetricScrollPage(benchmark::State& AState)
     TBenchPage page;
     if (!FrameFits(AState, page))
         return;
-    page.Open(path);
-    page.View().FocusOnAddress(2 * GiB, TCaretChangeMode::ccmSetNewSelection);
-    page.Paint();
+    page.OpenAt(path, 2 * GiB);
     const int64_t firstRow = page.View().CurrentVisibleRow();
     for (auto _ : AState) {
         page.View().Scroll(TScrollBarKind::sbVertical, TScrollCode::scPageDown, 0);
@@ -190,9 +192,7 @@ void BaselineFullFramePaint(benchmark::State& AState)
     TBenchPage page;
     if (!FrameFits(AState, page))
         return;
-    page.Open(path);
-    page.View().FocusOnAddress(2 * GiB, TCaretChangeMode::ccmSetNewSelection);
-    page.Paint();
+    page.OpenAt(path, 2 * GiB);
     for (auto _ : AState)
         page.Paint();
 }
@@ -209,12 +209,5 @@ BENCHMARK(MetricScrollPage)->Name("Metric/ScrollPage")->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
-    // The page is a widget: it needs an application object; the offscreen platform needs no display.
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QApplication>(argc, argv);
 }

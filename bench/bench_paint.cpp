@@ -1,6 +1,7 @@
 // What a full frame of the hex view costs: 1280 x 900 pixels of 16-byte rows (work space,
 // address, values, text) in bvmHex8 and bvmFloat64, painted on the tests' recording canvas (the
 // view's own work plus recording) and on a QPainter into a QImage (what the screen pays).
+#include "BenchMain.h"
 #include "platform/TQtCanvas.h"
 #include "tests/support/FakeHost.h"
 #include "tests/support/MemoryStream.h"
@@ -99,12 +100,5 @@ BENCHMARK_CAPTURE(PaintOnQImage, Float64, TByteViewMode::bvmFloat64)->Unit(bench
 
 int main(int argc, char** argv)
 {
-    // Qt's fonts need an application object; the offscreen platform needs no display.
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // a really full file system, a read-only mount, files changed or removed under an open
 // document, things that are not files, empty files and names that are not UTF-8.
 #include "app/TDocumentFile.h"
+#include "tests/support/ErrorMessage.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/ScratchDir.h"
 
@@ -108,17 +109,6 @@ private:
     std::string FPath;
     bool FMounted = false;
 };
-
-template <class E, class F> std::string MessageOf(F&& AAction)
-{
-    try {
-        AAction();
-    } catch (const E& e) {
-        return e.what();
-    }
-    ADD_FAILURE() << "nothing was raised";
-    return {};
-}
 
 TBytes WithBytes(TBytes ABase, int64_t AAddr, const TBytes& ABytes)
 {

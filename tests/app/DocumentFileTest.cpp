@@ -3,6 +3,7 @@
 // under an open document.
 #include "app/TDocumentFile.h"
 #include "tests/app/FailingFileStream.h"
+#include "tests/support/ErrorMessage.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/ScratchDir.h"
 
@@ -15,17 +16,6 @@
 
 namespace
 {
-
-template <class E, class F> std::string MessageOf(F&& AAction)
-{
-    try {
-        AAction();
-    } catch (const E& e) {
-        return e.what();
-    }
-    ADD_FAILURE() << "nothing was raised";
-    return {};
-}
 
 class DocumentFileTest : public ::testing::Test
 {

@@ -2,6 +2,7 @@
 // never replaces the open document, 64-bit positions, files that change under us, and the
 // errors of failing reads, writes and flushes.
 #include "platform/TFileStream.h"
+#include "tests/support/ErrorMessage.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/ScratchDir.h"
 
@@ -18,17 +19,6 @@
 
 namespace
 {
-
-template <class E, class F> std::string MessageOf(F&& AAction)
-{
-    try {
-        AAction();
-    } catch (const E& e) {
-        return e.what();
-    }
-    ADD_FAILURE() << "nothing was raised";
-    return {};
-}
 
 std::string OpenMessage(const std::string& APath, const char* AReason)
 {
