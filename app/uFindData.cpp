@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <string>
@@ -165,9 +166,12 @@ TdlgFindData::TdlgFindData(QWidget* AOwner)
     font.setPixelSize(11);
     setFont(font);
 
+    // The labels grow to their text: the sizes are those of a narrower font, and a clipped
+    // "UNICODE" or "HEX" would leave the user guessing what an input takes.
     auto label = [this](const QString& AText, int x, int y, int w, int h) {
         auto* l = new QLabel(AText, this);
-        l->setGeometry(x, y, w, h);
+        const QSize text = l->sizeHint();
+        l->setGeometry(x, y, std::max(w, text.width()), std::max(h, text.height()));
         return l;
     };
     Label1 = label(QStringLiteral("ASCII"), 16, 11, 28, 13);

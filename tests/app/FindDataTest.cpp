@@ -67,11 +67,19 @@ TEST_F(FindDataTest, LayoutCaptionsAndFocusOrder)
              Place { Dialog.btnCancel, { 406, 159, 75, 25 }, QStringLiteral("取消") },
          }) {
         SCOPED_TRACE(p.Widget->metaObject()->className());
-        EXPECT_EQ(p.Widget->geometry(), p.Rect);
-        if (auto* l = qobject_cast<QLabel*>(p.Widget))
+        if (auto* l = qobject_cast<QLabel*>(p.Widget)) {
             EXPECT_EQ(l->text(), p.Text);
-        if (auto* b = qobject_cast<QPushButton*>(p.Widget))
+            // A label grows to show all of its text, and stays left of the inputs.
+            EXPECT_EQ(l->geometry().topLeft(), p.Rect.topLeft());
+            EXPECT_GE(l->width(), std::max(p.Rect.width(), l->fontMetrics().horizontalAdvance(p.Text)));
+            EXPECT_GE(l->height(), p.Rect.height());
+            EXPECT_LT(l->geometry().right(), Dialog.edAnsi->x());
+        } else {
+            EXPECT_EQ(p.Widget->geometry(), p.Rect);
+        }
+        if (auto* b = qobject_cast<QPushButton*>(p.Widget)) {
             EXPECT_EQ(b->text(), p.Text);
+        }
     }
     EXPECT_TRUE(Dialog.btnSearch->isDefault());
     EXPECT_EQ(Dialog.focusWidget(), Dialog.edAnsi);
@@ -179,8 +187,9 @@ TEST(FindDataBytesTest, HexDigits)
         SCOPED_TRACE(c.Text.toStdString());
         Bytes out { 0x99 };
         EXPECT_EQ(HexBytes(c.Text, out), c.Ok);
-        if (c.Ok)
+        if (c.Ok) {
             EXPECT_EQ(out, c.Expected);
+        }
     }
 }
 
