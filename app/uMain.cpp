@@ -144,8 +144,15 @@ void TdlgHexEditor::CreateStatusBar()
     for (int i = 0; i < 5; ++i) {
         FPanels[i] = new QLabel(bar);
         FPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        FPanels[i]->setFixedWidth(PanelWidths[i]);
-        bar->addWidget(FPanels[i]);
+        // The last panel runs on to the edge of the bar: 50 pixels hold "Pos: " and a few digits,
+        // and the caret address of a file of many GiB would be cut off.
+        if (i == 4) {
+            FPanels[i]->setMinimumWidth(PanelWidths[i]);
+            bar->addWidget(FPanels[i], 1);
+        } else {
+            FPanels[i]->setFixedWidth(PanelWidths[i]);
+            bar->addWidget(FPanels[i]);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -45,8 +46,17 @@ TEST_F(MainWindowTest, StartsWithOneEmptyTabAndTheDefaultStatusPanels)
     const int widths[5] = { 75, 175, 150, 300, 50 };
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(Window->StatusPanelText(i), expected[i]) << i;
-        EXPECT_EQ(Window->StatusPanelWidth(i), widths[i]) << i;
+        // The last panel takes the rest of the bar, as a status bar's last part does.
+        if (i < 4) {
+            EXPECT_EQ(Window->StatusPanelWidth(i), widths[i]) << i;
+        }
     }
+    Window->show();
+    QApplication::processEvents();
+    const QWidget* last = Window->statusBar()->findChild<QWidget*>(QStringLiteral("StatusPanel4"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_GE(last->width(), widths[4]);
+    EXPECT_GE(last->x() + last->width(), Window->statusBar()->width() - 16);
     // The new page's view gets the window's context menu, a DPI-scaled font and fitted columns.
     EXPECT_EQ(ActivePage()->PopupMenu, Window->PopupMenu());
     EXPECT_EQ(ActivePage()->FontHeight, -18);
