@@ -64,17 +64,7 @@ int32_t TOpenedExtent::Write(const void*, int32_t)
 
 int64_t TOpenedExtent::Seek(int64_t AOffset, TSeekOrigin AOrigin)
 {
-    switch (AOrigin) {
-    case TSeekOrigin::soBeginning:
-        FPos = AOffset;
-        break;
-    case TSeekOrigin::soCurrent:
-        FPos += AOffset;
-        break;
-    case TSeekOrigin::soEnd:
-        FPos = FSize + AOffset;
-        break;
-    }
+    FPos = SeekTarget(FPos, AOffset, AOrigin);
     return FPos;
 }
 

@@ -200,21 +200,7 @@ int32_t TBufferedStream::Write(const void*, int32_t)
 
 int64_t TBufferedStream::Seek(int64_t AOffset, TSeekOrigin AOrigin)
 {
-    int64_t pos;
-    switch (AOrigin) {
-    case TSeekOrigin::soBeginning:
-        pos = AOffset;
-        break;
-    case TSeekOrigin::soCurrent:
-        pos = FPosition + AOffset;
-        break;
-    case TSeekOrigin::soEnd:
-        pos = AOffset + GetSize();
-        break;
-    default:
-        throw EAssertionFailed("Unknown TSeekOrigin");
-    }
-    FPosition = pos;
+    FPosition = SeekTarget(FPosition, AOffset, AOrigin);
     if (!InBuffer(FPosition))
         Invalidate();
     return FPosition;

@@ -3,6 +3,7 @@
 // reads of a real file through the window.
 #include "app/uDataStream.h"
 #include "platform/TFileStream.h"
+#include "tests/support/MemoryStream.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,42 +18,10 @@
 namespace
 {
 
-// A plain in-memory stream, as small as a benchmark needs.
-class BytesStream : public TStream
-{
-public:
-    explicit BytesStream(size_t ASize)
-        : FData(ASize)
-    {
-        for (size_t i = 0; i < ASize; ++i)
-            FData[i] = uint8_t(i * 7);
-    }
-    int32_t Read(void* ABuffer, int32_t ACount) override
-    {
-        int64_t n = std::max<int64_t>(0, std::min<int64_t>(ACount, int64_t(FData.size()) - FPos));
-        if (n > 0)
-            std::memcpy(ABuffer, FData.data() + FPos, size_t(n));
-        FPos += n;
-        return int32_t(n);
-    }
-    int32_t Write(const void*, int32_t) override { return 0; }
-    int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override
-    {
-        FPos = AOrigin == TSeekOrigin::soBeginning ? AOffset
-            : AOrigin == TSeekOrigin::soCurrent    ? FPos + AOffset
-                                                   : int64_t(FData.size()) + AOffset;
-        return FPos;
-    }
-
-private:
-    std::vector<uint8_t> FData;
-    int64_t FPos = 0;
-};
-
 // The view reads one 16-byte row at a time; all of them fall inside the window.
 void BM_RowReadsInsideTheWindow(benchmark::State& state)
 {
-    BytesStream source(1 << 20);
+    MemoryStream source(PatternBytes(1 << 20));
     TBufferedStream buffered(&source);
     uint8_t row[16];
     int64_t pos = 0;
@@ -68,7 +37,7 @@ BENCHMARK(BM_RowReadsInsideTheWindow);
 // After each edit the page empties the window and the repaint reads a screenful of rows.
 void BM_RefillAfterInvalidate(benchmark::State& state)
 {
-    BytesStream source(size_t(state.range(0)));
+    MemoryStream source(PatternBytes(size_t(state.range(0))));
     TBufferedStream buffered(&source);
     uint8_t screen[16 * 50];
     for (auto _ : state) {
@@ -82,7 +51,7 @@ BENCHMARK(BM_RefillAfterInvalidate)->Arg(100 << 10)->Arg(8 << 20);
 // Baseline: the same refill with a window allocated and zeroed to its full 64 MiB each time.
 void BM_RefillAfterInvalidate_FreshZeroedWindowBaseline(benchmark::State& state)
 {
-    BytesStream source(size_t(state.range(0)));
+    MemoryStream source(PatternBytes(size_t(state.range(0))));
     uint8_t screen[16 * 50];
     for (auto _ : state) {
         std::vector<uint8_t> window(TBufferedStream::DefaultBuffSize);

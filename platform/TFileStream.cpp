@@ -216,19 +216,7 @@ int32_t TFileStream::Write(const void* ABuffer, int32_t ACount)
 
 int64_t TFileStream::Seek(int64_t AOffset, TSeekOrigin AOrigin)
 {
-    switch (AOrigin) {
-    case TSeekOrigin::soBeginning:
-        FPosition = AOffset;
-        break;
-    case TSeekOrigin::soCurrent:
-        FPosition += AOffset;
-        break;
-    case TSeekOrigin::soEnd:
-        FPosition = GetSize() + AOffset;
-        break;
-    default:
-        throw EAssertionFailed("Unknown TSeekOrigin");
-    }
+    FPosition = SeekTarget(FPosition, AOffset, AOrigin);
     return FPosition;
 }
 

@@ -9,6 +9,19 @@ int64_t TStream::GetSize()
     return size;
 }
 
+int64_t TStream::SeekTarget(int64_t ACurrent, int64_t AOffset, TSeekOrigin AOrigin)
+{
+    switch (AOrigin) {
+    case TSeekOrigin::soBeginning:
+        return AOffset;
+    case TSeekOrigin::soCurrent:
+        return ACurrent + AOffset;
+    case TSeekOrigin::soEnd:
+        return GetSize() + AOffset;
+    }
+    throw EAssertionFailed("Unknown TSeekOrigin");
+}
+
 void TStream::SetSize(int64_t)
 {
     throw EStreamError("Stream size cannot be changed");

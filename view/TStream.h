@@ -27,4 +27,9 @@ public:
     // Read or write exactly ACount bytes or raise EReadError / EWriteError.
     void ReadBuffer(void* ABuffer, int64_t ACount);
     void WriteBuffer(const void* ABuffer, int64_t ACount);
+
+protected:
+    // Where a seek lands: AOffset from the start, from ACurrent or from the end (the size is
+    // asked only then). Raises "Unknown TSeekOrigin" for anything else.
+    int64_t SeekTarget(int64_t ACurrent, int64_t AOffset, TSeekOrigin AOrigin);
 };

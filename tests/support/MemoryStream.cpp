@@ -29,17 +29,7 @@ int32_t MemoryStream::Write(const void* ABuffer, int32_t ACount)
 
 int64_t MemoryStream::Seek(int64_t AOffset, TSeekOrigin AOrigin)
 {
-    switch (AOrigin) {
-    case TSeekOrigin::soBeginning:
-        Pos = AOffset;
-        break;
-    case TSeekOrigin::soCurrent:
-        Pos += AOffset;
-        break;
-    case TSeekOrigin::soEnd:
-        Pos = int64_t(Data.size()) + AOffset;
-        break;
-    }
+    Pos = SeekTarget(Pos, AOffset, AOrigin);
     return Pos;
 }
 
@@ -61,6 +51,6 @@ int32_t ZeroStream::Read(void* ABuffer, int32_t ACount)
 
 int64_t ZeroStream::Seek(int64_t AOffset, TSeekOrigin AOrigin)
 {
-    const int64_t base = AOrigin == TSeekOrigin::soBeginning ? 0 : AOrigin == TSeekOrigin::soCurrent ? FPos : FSize;
-    return FPos = base + AOffset;
+    FPos = SeekTarget(FPos, AOffset, AOrigin);
+    return FPos;
 }
