@@ -234,6 +234,12 @@ void TKvCustomHexView::DoChange(TViewChangeCode ACode)
         UpdateScrollBars();
         break;
     case TViewChangeCode::vccAddressMode:
+        // Shown as addresses, the values are as wide as the address mode: lay them out again.
+        if (FByteViewMode == TByteViewMode::bvmAddress) {
+            UpdateTextMetrics();
+            FitColumnToBestSize(TColumnType::ctOpcode);
+        }
+        [[fallthrough]];
     case TViewChangeCode::vccAddressView:
         FitColumnToBestSize(TColumnType::ctAddress);
         Invalidate();

@@ -269,6 +269,25 @@ TEST_F(TKvHexViewCoreTest, AddressColumnFollowsTheAddressDisplay)
     EXPECT_EQ(View.Header().GetColWidth(TColumnType::ctAddress), 34 * 8 + 16);
 }
 
+TEST_F(TKvHexViewCoreTest, AddressValuesFollowTheAddressModeInTheirLayout)
+{
+    Attach();
+    Bind(64);
+    View.SetByteViewMode(TByteViewMode::bvmAddress);
+    View.FitColumnToBestSize(TColumnType::ctOpcode);
+    const TAbstractTextMetric& metric = *View.TextMetric();
+    // 32-bit values: the eighth character ends a value and carries the gap after it.
+    EXPECT_GT(metric.CharWidth(TColumnType::ctOpcode, 7), 8);
+    const int32_t narrowValuesWidth = View.Header().GetColWidth(TColumnType::ctOpcode);
+
+    View.SetAddressMode(TAddressMode::am64bit);
+    EXPECT_EQ(metric.ValueMetric(), (TValueMetric { 16, 8 }));
+    EXPECT_EQ(metric.CharWidth(TColumnType::ctOpcode, 7), 8); // now inside a 16-digit value
+    EXPECT_GT(metric.CharWidth(TColumnType::ctOpcode, 15), 8);
+    // Two values and one gap instead of four values and three gaps.
+    EXPECT_LT(View.Header().GetColWidth(TColumnType::ctOpcode), narrowValuesWidth);
+}
+
 TEST_F(TKvHexViewCoreTest, HeaderWidthsKeepTheirMinimum)
 {
     Attach();
