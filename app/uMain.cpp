@@ -327,7 +327,14 @@ void TdlgHexEditor::acSaveAsExecute()
     QString path = OnSaveDialog ? OnSaveDialog() : QString();
     if (path.isEmpty())
         return;
-    ActiveFrame()->Save(path);
+    try {
+        ActiveFrame()->Save(path);
+    } catch (...) {
+        // The copy may have been made before the edits failed to go out: the page then edits
+        // the new file, and its tab must say so.
+        SetTabCaption(ActiveIndex());
+        throw;
+    }
     SetTabCaption(ActiveIndex());
 }
 

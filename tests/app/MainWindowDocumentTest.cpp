@@ -4,10 +4,13 @@
 
 #include "app/TPageFrameAdapter.h"
 #include "app/uDataFrame.h"
+#include "tests/app/FailingFileStream.h"
 #include "view/TCustomHexViewHeader.h"
 #include "view/TKvHexView.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 class MainWindowDocumentTest : public MainWindowFixture
@@ -135,4 +138,24 @@ TEST_F(MainWindowDocumentTest, BookmarkKeysOnTheRealPage)
     auto* page = static_cast<TPageFrameAdapter*>(Window->ActiveFrame());
     EXPECT_TRUE(page->Frame().BookmarkPresent(2));
     EXPECT_TRUE(Enabled("acGotoBookmark2"));
+}
+
+TEST_F(MainWindowDocumentTest, SaveAsThatFailsAfterCopyingNamesTheNewFileOnTheTab)
+{
+    QString path = MakeFile(QStringLiteral("f.bin"), 64);
+    Window->OpenDocument(path);
+    ActiveView().SelectAddressRange(0x04, 0x07);
+    ASSERT_TRUE(Run("acFillZeros"));
+    auto& doc = static_cast<TPageFrameAdapter*>(Window->ActiveFrame())->Frame().Document();
+    // The copy under the new name succeeds; flushing the edits into it fails.
+    doc.StreamFactory = [](const std::string& AName, TFileOpenMode AMode, const TFileStream* AOwn) {
+        auto stream = std::make_unique<FailingFileStream>(AName, AMode, AOwn);
+        stream->FailFlush = true;
+        return stream;
+    };
+    SaveDialogPath = QFileInfo(path).dir().filePath(QStringLiteral("copy.bin"));
+    EXPECT_FALSE(Run("acSaveAs"));
+    EXPECT_EQ(Errors.size(), 1);
+    EXPECT_EQ(Window->ActiveFrame()->FileName(), QStringLiteral("copy.bin"));
+    EXPECT_EQ(TabCaptions(), QStringList { QStringLiteral("copy.bin") });
 }
