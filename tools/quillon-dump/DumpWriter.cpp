@@ -150,46 +150,49 @@ char* TRowFormatter::PutCharacters(char* p, const uint8_t* ABytes, size_t ACount
     return p;
 }
 
-// The row's value texts, one blank between values (text mode: the characters, without gaps).
-void TRowFormatter::FormatValues(const uint8_t* ABytes, size_t ACount)
+// The row's value texts as UTF-8, one blank between values (text mode: the characters, without
+// gaps); returns how many characters that is, which the padding needs (a locale's decimal
+// separator may take more than one byte).
+size_t TRowFormatter::FormatValues(const uint8_t* ABytes, size_t ACount)
 {
     FValues.clear();
     char buffer[4];
+    auto put = [&](char16_t c) { FValues.append(buffer, size_t(PutUtf8(buffer, c) - buffer)); };
     if (FMode == TByteViewMode::bvmText) {
         FEncoder.EncodeBuffTo(ABytes, ACount, FChars.data());
         for (size_t i = 0; i < ACount; ++i)
-            FValues.append(buffer, size_t(PutUtf8(buffer, FChars[i]) - buffer));
-        return;
+            put(FChars[i]);
+        return ACount;
     }
-    const size_t step = size_t(FMetric.ByteCount);
-    for (size_t at = 0; at < ACount; at += step) {
-        const int32_t count = int32_t(std::min(step, ACount - at));
-        if (at)
+    // Filled value texts are exactly one cell wide each, so one call serves the whole row.
+    const std::u16string text = BytesToViewText(ABytes, int32_t(ACount), FMetric, FMode, true);
+    const size_t cell = size_t(FMetric.CharCount);
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++i, ++chars) {
+        if (i != 0 && i % cell == 0) {
             FValues += ' ';
-        for (char16_t c : BytesToViewText(ABytes + at, count, FMetric, FMode, true))
-            FValues.append(buffer, size_t(PutUtf8(buffer, c) - buffer));
+            ++chars;
+        }
+        put(text[i]);
     }
+    return chars;
 }
 
 void TRowFormatter::WriteRow(TDumpOutput& AOut, int64_t AAddress, const uint8_t* ABytes, size_t ACount)
 {
     const bool hex8 = FMode == TByteViewMode::bvmHex8;
-    if (!hex8)
-        FormatValues(ABytes, ACount);
+    const size_t width = hex8 ? (ACount ? 3 * ACount - 1 : 0) : FormatValues(ABytes, ACount);
     const size_t valuesLen = hex8 ? 3 * ACount : FValues.size();
     char* p = AOut.Reserve(RowOverhead + std::max(valuesLen, FValuesWidth) + 3 * ACount);
     p = PutAddress(p, AAddress);
     p = PutSeparator(p);
-    char* values = p;
     if (hex8) {
         p = PutHex8Values(p, ABytes, ACount);
     } else {
         std::memcpy(p, FValues.data(), FValues.size());
         p += FValues.size();
     }
-    // A short last row keeps the characters under those of the full rows. Value texts are
-    // ASCII; the characters of text mode are one per byte, whatever their UTF-8 length.
-    const size_t width = FMode == TByteViewMode::bvmText ? ACount : size_t(p - values);
+    // A short last row keeps the characters under those of the full rows.
     if (width < FValuesWidth) {
         std::memset(p, ' ', FValuesWidth - width);
         p += FValuesWidth - width;

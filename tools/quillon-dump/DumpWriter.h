@@ -46,7 +46,7 @@ private:
     char* PutAddress(char* p, int64_t AAddress) const;
     char* PutHex8Values(char* p, const uint8_t* ABytes, size_t ACount) const;
     char* PutCharacters(char* p, const uint8_t* ABytes, size_t ACount);
-    void FormatValues(const uint8_t* ABytes, size_t ACount);
+    size_t FormatValues(const uint8_t* ABytes, size_t ACount);
 
     TByteViewMode FMode;
     TValueMetric FMetric;
