@@ -72,7 +72,6 @@ public:
     const std::vector<uint8_t>& SearchBuff() const { return FSearchBuff; }
     // Where the next step starts: the first address behind the last match, 0 when idle.
     int64_t SearchPos() const { return FSearchPos; }
-    bool HasSearchResult() const { return FHasSearchResult; }
 
     // Bytes read per step for search bytes of length L: 4,096, or twice L when that is more,
     // so that every step moves on by at least L + 1 bytes however long the search bytes are.

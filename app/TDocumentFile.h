@@ -67,7 +67,6 @@ public:
     const TEditHistory& History() const { return FHistory; }
     TBufferedStream* Buffer() const { return FBuffer; }
     TBufferedStream* OrigBuffer() const { return FOrigBuffer.get(); }
-    TFileStream* Stream() const { return FStream.get(); }
     // Empties the shown window so that the next read lays the history over fresh bytes.
     void Refresh();
 

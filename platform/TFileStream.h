@@ -47,7 +47,6 @@ public:
     bool ReadOnly() const { return FReadOnly; }
     // Full path the file was opened under.
     const std::string& FileName() const { return FFileName; }
-    int Handle() const { return FHandle; }
     // True when AFileName names this same file (same device and inode), through any link.
     bool IsSameFile(const std::string& AFileName) const;
 

@@ -28,7 +28,6 @@ public:
     // The view that receives the events (not owned). The old client hears HostDestroying, the
     // new one HostCreated. Clear it before the client dies if the widget outlives it.
     void SetClient(IHexViewClient* AClient);
-    IHexViewClient* Client() const { return FClient; }
 
     int32_t ClientWidth() const override;
     int32_t ClientHeight() const override;

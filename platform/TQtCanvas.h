@@ -29,7 +29,6 @@ public:
     static std::unique_ptr<TQtCanvas> CreateMeasureCanvas();
 
     TRect ClipRect() const override { return FClip; }
-    void SetClipRect(const TRect& AClip) { FClip = AClip; }
     TSize TextExtent(const std::u16string& AText) override;
 
     // The Qt font a TFont is drawn with: the named family, or a fixed-pitch one when the

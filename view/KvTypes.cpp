@@ -16,11 +16,6 @@ bool IntersectRect(TRect& out, const TRect& a, const TRect& b)
     return true;
 }
 
-bool PtInRect(const TRect& r, const TPoint& p)
-{
-    return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
-}
-
 int32_t MulDiv(int32_t a, int32_t b, int32_t c)
 {
     if (c == 0)

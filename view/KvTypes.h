@@ -78,7 +78,6 @@ inline TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h) { return TRect{l
 inline void InflateRect(TRect& r, int32_t dx, int32_t dy) { r.Left -= dx; r.Right += dx; r.Top -= dy; r.Bottom += dy; }
 inline void OffsetRect(TRect& r, int32_t dx, int32_t dy) { r.Left += dx; r.Right += dx; r.Top += dy; r.Bottom += dy; }
 bool IntersectRect(TRect& out, const TRect& a, const TRect& b);
-bool PtInRect(const TRect& r, const TPoint& p);
 
 // Modifier keys and mouse buttons as a bit set.
 enum TShiftStateFlag : uint16_t {

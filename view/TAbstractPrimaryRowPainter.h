@@ -60,7 +60,6 @@ public:
     TRect ColumnRect(const TPoint& AOffset, TColumnType AColumn);
 
 protected:
-    const TSelectData& SelData() const { return FSelData; }
     // The address column's text for the current row.
     std::u16string AddressText();
 

@@ -58,7 +58,6 @@ public:
     // Byte positions of a full row (values x bytes per value), the length of the selection arrays.
     int32_t SelectionCount(TColumnType AColumn) const;
 
-    ITextMetricOwner& Owner() const { return FOwner; }
 
 protected:
     // Slot 1 holds the value column (ctOpcode), slot 0 every other column.

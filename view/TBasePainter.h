@@ -31,7 +31,6 @@ public:
     // A header caption and the separator on the right edge of its column band.
     void DrawHeaderText(TCanvas& ACanvas, TRect ARect, const std::u16string& AText, uint32_t AFormat);
 
-    TKvCustomHexView& Owner() const { return FOwner; }
 
 protected:
     TKvCustomHexView& FOwner;

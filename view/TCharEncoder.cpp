@@ -501,12 +501,6 @@ void SetSystemAnsiCodePage(int32_t ACodePage)
     GAnsiOverride = ACodePage > 0 ? ACodePage : 0;
 }
 
-std::u16string CodePageDisplayName(int32_t ACodePage)
-{
-    const TCodePageInfo* info = FindCodePage(ACodePage);
-    return info ? DisplayNameOf(ACodePage, info->Description) : std::u16string();
-}
-
 // ---- TCharEncoder --------------------------------------------------------------------------
 
 TCharEncoder::TCharEncoder(ICharEncoderOwner* AOwner)

@@ -74,4 +74,3 @@ void SetSystemAnsiCodePage(int32_t ACodePage);
 int32_t AnsiCodePageForLocale(std::string_view ALocale);
 // The descriptive name of a code page of our table ("1251  (ANSI - Cyrillic)", "20127 (US-ASCII)"),
 // empty for others.
-std::u16string CodePageDisplayName(int32_t ACodePage);

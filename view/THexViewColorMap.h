@@ -115,7 +115,6 @@ protected:
     // reach a derived class from the constructor, so a derived map with its own sets calls
     // this again from its own constructor.
     void InitAutoColors();
-    IColorMapOwner* Owner() const { return FOwner; }
 
 private:
     void Changed();

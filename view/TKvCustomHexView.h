@@ -140,7 +140,6 @@ public:
     // What lies under client point (X, Y): column, row, value, character, header, splitter grip.
     TMouseHitInfo GetHitInfo(int64_t X, int64_t Y, TShiftState Shift);
     TViewShortCuts& ShortCuts() { return FShortCuts; }
-    void SetShortCuts(const TViewShortCuts& Value) { FShortCuts.Assign(Value); }
     const TJumpStack& JumpStack() const { return FJumpStack; }
     bool JumpUndo();
     bool JumpRedo();
@@ -213,7 +212,6 @@ public:
     TAbstractTextMetric* TextMetric() const { return FTextMetric; }
     TAbstractPrimaryRowPainter* DefaultPainter() const { return FDefaultPainter; }
     const std::vector<std::unique_ptr<TAbstractPrimaryRowPainter>>& Painters() const { return FPainters; }
-    const std::vector<std::unique_ptr<TAbstractPostPainter>>& PostPainters() const { return FPostPainters; }
     bool MousePressed() const { return FMousePressed; }
     const TMouseHitInfo& MousePressedHitInfo() const { return FMousePressedHitInfo; }
 
@@ -396,7 +394,6 @@ private:
     TFont FFont;
     IHexViewHost* FHost = nullptr;
     bool FHandleAllocated = false;
-    bool FCreatingWnd = false;
     bool FInitialized = false;
     int32_t FCurrentPPI = 96;
 };

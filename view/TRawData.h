@@ -42,7 +42,6 @@ public:
     TRawData& GetDataAtRowIndex(int64_t ARowIndex);
 
 protected:
-    IRawDataOwner& Owner() { return FOwner; }
     int64_t RowIndex() const { return FRowIndex; }
 
 private:

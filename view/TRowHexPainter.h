@@ -31,8 +31,6 @@ public:
     virtual void DrawOpcode(TCanvas& ACanvas, const TRect& ARect);
 
     // The blended background of every byte position of the last mixed column (0: no colour).
-    const std::vector<TColor>& ColorMix() const { return FColorMix; }
-    TColorMixMode ColorMixMode() const { return FColorMixMode; }
 
 protected:
     void InitColorMix(TColumnType AColumn);

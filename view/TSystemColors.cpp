@@ -65,7 +65,3 @@ void SetSystemColorResolver(TSystemColorResolver AResolver)
     GResolver = AResolver;
 }
 
-TSystemColorResolver SystemColorResolver()
-{
-    return GResolver;
-}

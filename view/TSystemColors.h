@@ -12,7 +12,6 @@ TColor ColorToRGB(TColor AColor);
 
 // Installs the platform's resolver; nullptr restores the built-in light defaults.
 void SetSystemColorResolver(TSystemColorResolver AResolver);
-TSystemColorResolver SystemColorResolver();
 
 // The built-in light desktop's value of a system colour slot (black for unknown slots).
 TColor DefaultSystemColor(int32_t AIndex);

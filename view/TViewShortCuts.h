@@ -30,7 +30,6 @@ public:
     void SetShortCut(TShortCut Value) { FShortCut = Value; }
     // The list is made on first access.
     TShortCutList& SecondaryShortCuts();
-    void SetSecondaryShortCuts(const TShortCutList& Value) { SecondaryShortCuts() = Value; }
     bool HasSecondaryShortCuts() const { return FSecondaryShortCuts && !FSecondaryShortCuts->empty(); }
     // Whether a settings writer has anything to keep: a changed main key or secondary keys.
     bool IsStored() const { return FShortCut != FDefault || HasSecondaryShortCuts(); }

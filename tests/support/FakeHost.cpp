@@ -37,7 +37,6 @@ void FakeHost::SetFocus()
 
 std::unique_ptr<TCanvas> FakeHost::CreateMeasureCanvas()
 {
-    ++MeasureCanvasesCreated;
     return CreatePaintCanvas(TRect { 0, 0, 1, 1 });
 }
 
@@ -82,11 +81,9 @@ void FakeHost::ResizeClient(int32_t AWidth, int32_t AHeight)
 void FakeHost::ClearRecords()
 {
     FullInvalidations = 0;
-    InvalidatedRects.clear();
     ScrollInfoSets = 0;
     StartedTimers.clear();
     KilledTimers.clear();
     SetFocusCalls = 0;
     Beeps = 0;
-    MeasureCanvasesCreated = 0;
 }

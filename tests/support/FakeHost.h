@@ -19,7 +19,7 @@ public:
     int32_t ClientHeight() const override { return Height; }
 
     void Invalidate() override { ++FullInvalidations; }
-    void InvalidateRect(const TRect& ARect) override { InvalidatedRects.push_back(ARect); }
+    void InvalidateRect(const TRect&) override {}
 
     void SetScrollInfo(TScrollBarKind ABar, const TScrollInfo& AInfo) override;
     TScrollInfo GetScrollInfo(TScrollBarKind ABar) const override { return Bars[Index(ABar)]; }
@@ -65,7 +65,6 @@ public:
     std::function<TSize(const TFont&)> CellSize;
 
     int FullInvalidations = 0;
-    std::vector<TRect> InvalidatedRects;
 
     std::array<TScrollInfo, 2> Bars {};
     std::array<bool, 2> BarVisible { true, true };
@@ -83,5 +82,4 @@ public:
     int32_t BlinkTime = 500;
     TPoint MousePos;
     int Beeps = 0;
-    int MeasureCanvasesCreated = 0;
 };

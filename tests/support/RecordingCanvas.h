@@ -46,7 +46,6 @@ public:
     explicit RecordingCanvas(TRect AClip = { 0, 0, 640, 480 }, int32_t ACharWidth = 8, int32_t ACharHeight = 16);
 
     TRect ClipRect() const override { return FClip; }
-    void SetClipRect(const TRect& AClip) { FClip = AClip; }
 
     // Every character is CharWidth wide and every line CharHeight high, whatever the font,
     // unless CellSize is set: then it decides the cell from the current font (for tests that
