@@ -10,6 +10,7 @@
 #include "view/TSimplyStringBuilder.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -130,7 +131,7 @@ void TAbstractPrimaryRowPainter::CopyRowAsText(TSimplyStringBuilder& ABuilder)
         }
     }
     acc += u"\r\n";
-    ABuilder.Append(acc);
+    ABuilder.Append(std::move(acc));
 }
 
 std::u16string TAbstractPrimaryRowPainter::ColumnAsCopyText(TColumnType AColumn, const std::u16string& AText)

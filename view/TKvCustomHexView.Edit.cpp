@@ -16,32 +16,6 @@ bool IsHexViewMode(TByteViewMode AMode)
         || AMode == TByteViewMode::bvmHex64;
 }
 
-// One step of the caret to the right in its column, on to the next row at the row's end,
-// continuing a selection while Shift is held.
-void StepCaretRight(TKvCustomHexView& AView, TShiftState AShift)
-{
-    const TCaretPosData caret = AView.CaretPosData();
-    TAbstractPrimaryRowPainter* painter = AView.GetRowPainter(caret.RowIndex);
-    if (!painter)
-        return;
-    int64_t row = caret.RowIndex;
-    int32_t c = caret.CharIndex + painter->CaretStep(caret.Column);
-    const int64_t rawLength = AView.RawData().GetDataAtRowIndex(row).RawLength();
-    if (c >= painter->TextMetric().CharCount(caret.Column, rawLength)) {
-        ++row;
-        if (row >= AView.RawData().Count())
-            return;
-        painter = AView.GetRowPainter(row);
-        if (!painter)
-            return;
-        const int64_t nextLength = AView.RawData().GetDataAtRowIndex(row).RawLength();
-        c = painter->TextMetric().CharCount(caret.Column, nextLength) > 0 ? 0 : -1;
-    }
-    const TCaretChangeMode mode
-        = (AShift & ssShift) ? TCaretChangeMode::ccmContinueSelection : TCaretChangeMode::ccmNone;
-    AView.UpdateCaretPosition(AView.MakeSelectPoint(row, c, caret.Column), mode);
-}
-
 } // namespace
 
 void TKvCustomHexView::EditChar(char16_t AKey)
@@ -49,9 +23,9 @@ void TKvCustomHexView::EditChar(char16_t AKey)
     if (FReadOnly || !FOnEdit || !FDataStream || !IsHexViewMode(FByteViewMode))
         return;
     const TCaretPosData caret = FCaretPosData;
-    if (caret.RowIndex < 0 || FRawData->GetDataAtRowIndex(caret.RowIndex).RawLength() == 0)
+    const int32_t rawLength = int32_t(RowRawLength(caret.RowIndex));
+    if (rawLength == 0)
         return;
-    const int32_t rawLength = int32_t(FRawData->GetDataAtRowIndex(caret.RowIndex).RawLength());
     TAbstractPrimaryRowPainter* painter = GetRowPainter(caret.RowIndex);
     if (!painter || !painter->AcceptCaret(caret.Column))
         return;
@@ -82,6 +56,6 @@ void TKvCustomHexView::EditChar(char16_t AKey)
     if (!handled)
         return;
     for (int32_t i = 0; i < req.CaretSteps; ++i)
-        StepCaretRight(*this, FSavedShift);
+        MoveCaretRight(FSavedShift);
     ClearSelection(false);
 }

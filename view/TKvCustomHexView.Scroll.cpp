@@ -44,8 +44,7 @@ TVisibleRowDiapason TKvCustomHexView::VisibleRowDiapason()
 {
     TVisibleRowDiapason result;
     result.StartRow = CurrentVisibleRow();
-    const int64_t pageRows = FRowHeight == 0 ? 0 : GetPageHeight() / FRowHeight;
-    result.EndRow = std::min(result.StartRow + pageRows, FRawData->Count() - 1);
+    result.EndRow = std::min(result.StartRow + VisibleRowCount(), FRawData->Count() - 1);
     if (result != FLastDiapasone) {
         FLastDiapasone = result;
         DoChange(TViewChangeCode::vccVisibleRows);

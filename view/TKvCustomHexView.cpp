@@ -349,9 +349,7 @@ int32_t TKvCustomHexView::ReadDataAtSelStart(void* pBuffer, int32_t nSize)
     if (!FDataStream)
         return 0;
     FDataStream->Seek(std::min(FSelStartAddr, FSelEndAddr) - FStartAddress, TSeekOrigin::soBeginning);
-    const int64_t selected
-        = (FSelEndAddr > FSelStartAddr ? FSelEndAddr - FSelStartAddr : FSelStartAddr - FSelEndAddr) + 1;
-    return FDataStream->Read(pBuffer, int32_t(std::min<int64_t>(nSize, selected)));
+    return FDataStream->Read(pBuffer, int32_t(std::min<int64_t>(nSize, SelectedRawLength())));
 }
 
 // ---- Addresses ----------------------------------------------------------------------------------------
