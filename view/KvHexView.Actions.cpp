@@ -16,12 +16,6 @@ constexpr const char16_t* CRLF = u"\r\n";
 constexpr int32_t ArrayEntriesPerLine = 14;
 constexpr int32_t AsmEntriesPerLine = 8;
 
-std::u16string Hex2(uint8_t AByte)
-{
-    static constexpr char16_t Digits[] = u"0123456789ABCDEF";
-    return { Digits[AByte >> 4], Digits[AByte & 0xF] };
-}
-
 std::u16string Decimal(int64_t AValue)
 {
     return FromUtf8(std::to_string(AValue));
@@ -32,7 +26,7 @@ void AppendArrayEntries(std::u16string& AText, const uint8_t* ABytes, int32_t AC
 {
     for (int32_t i = 0; i < ACount; ++i) {
         AText += APrefix;
-        AText += Hex2(ABytes[i]);
+        AText += BytesToHexText(ABytes + i, 1);
         if (i + 1 < ACount)
             AText += u", ";
         if ((i + 1) % ArrayEntriesPerLine == 0) {
@@ -148,7 +142,7 @@ std::u16string BytesToAsmText(const uint8_t* ABytes, int32_t ACount)
     text.reserve(text.size() + size_t(ACount) * 5 + size_t(ACount / AsmEntriesPerLine) * 9 + 10);
     for (int32_t i = 0; i < ACount; ++i) {
         text += i % AsmEntriesPerLine == 0 ? u"    db $" : u", $";
-        text += Hex2(ABytes[i]);
+        text += BytesToHexText(ABytes + i, 1);
         if ((i + 1) % AsmEntriesPerLine == 0)
             text += CRLF;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "view/KvHexView.Common.h"
+#include "view/TViewShortCuts.h"
 
 #include <cstdint>
 #include <string>
@@ -79,12 +80,6 @@ private:
 };
 
 // ---- actions ---------------------------------------------------------------------------------
-
-// A key combination as a desktop action stores it: the key code with modifier bits.
-using TShortCut = uint16_t;
-constexpr TShortCut scShift = 0x2000;
-constexpr TShortCut scCtrl = 0x4000;
-constexpr TShortCut scAlt = 0x8000;
 
 // An action that is dispatched to a target object; the platform mirrors Caption, Hint,
 // ShortCut and Enabled into its own command and calls the three target operations.

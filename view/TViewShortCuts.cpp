@@ -3,22 +3,15 @@
 
 #include <algorithm>
 
-namespace
-{
-constexpr TShortCut ShiftBit = 0x2000;
-constexpr TShortCut CtrlBit = 0x4000;
-constexpr TShortCut AltBit = 0x8000;
-} // namespace
-
 TShortCut ShortCut(uint16_t AKey, TShiftState AShift)
 {
     TShortCut result = TShortCut(AKey & 0x1FFF);
     if (AShift & ssShift)
-        result |= ShiftBit;
+        result |= scShift;
     if (AShift & ssCtrl)
-        result |= CtrlBit;
+        result |= scCtrl;
     if (AShift & ssAlt)
-        result |= AltBit;
+        result |= scAlt;
     return result;
 }
 

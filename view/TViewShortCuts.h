@@ -10,6 +10,9 @@
 // A key code plus 0x2000 for Shift, 0x4000 for Ctrl and 0x8000 for Alt.
 using TShortCut = uint16_t;
 using TShortCutList = std::vector<TShortCut>;
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
 
 // Combines a key code with the modifier keys of AShift (mouse-button flags are ignored).
 TShortCut ShortCut(uint16_t AKey, TShiftState AShift);
