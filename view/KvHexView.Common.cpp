@@ -61,15 +61,9 @@ std::atomic<char16_t> GDecimalSeparator { 0 };
 char16_t LocaleDecimalSeparator()
 {
     const lconv* lc = localeconv();
-    const auto* s = reinterpret_cast<const unsigned char*>(lc && lc->decimal_point ? lc->decimal_point : ".");
     // The separator is one character, stored in the locale's multibyte (UTF-8) form.
-    if (s[0] < 0x80)
-        return s[0] ? char16_t(s[0]) : u'.';
-    if ((s[0] & 0xE0) == 0xC0 && s[1])
-        return char16_t(((s[0] & 0x1F) << 6) | (s[1] & 0x3F));
-    if ((s[0] & 0xF0) == 0xE0 && s[1] && s[2])
-        return char16_t(((s[0] & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
-    return u'.';
+    const std::u16string s = FromUtf8(lc && lc->decimal_point ? lc->decimal_point : "");
+    return s.size() == 1 ? s[0] : u'.';
 }
 
 int32_t PutAscii(const char* s, char16_t* out)

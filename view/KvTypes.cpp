@@ -101,7 +101,9 @@ std::u16string FromUtf8(const std::string& s)
                 ok = (t & 0xC0) == 0x80;
                 v = (v << 6) | (t & 0x3F);
             }
-            if (ok)
+            // Overlong forms, surrogates and values past the last code point are not characters.
+            static constexpr uint32_t Smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
+            if (ok && v >= Smallest[len] && v <= 0x10FFFF && (v < 0xD800 || v > 0xDFFF))
                 c = v;
             else
                 len = 1;

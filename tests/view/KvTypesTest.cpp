@@ -25,5 +25,13 @@ TEST(KvTypesTest, Utf8RoundTripKeepsSurrogatePairsAndReplacesBrokenBytes)
     std::u16string text = u"A\u20AC\U0001F600\u4E2D";
     EXPECT_EQ(FromUtf8(ToUtf8(text)), text);
     EXPECT_EQ(FromUtf8("\xFF" "A"), u"\uFFFDA");
+    // Byte forms that decode to no character: each byte becomes a replacement character.
+    const std::pair<std::string, std::u16string> broken[] = {
+        { "\xF7\xBF\xBF\xBF", u"\uFFFD\uFFFD\uFFFD\uFFFD" }, // past U+10FFFF
+        { "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD" }, // an encoded surrogate
+        { "\xC0\xAF", u"\uFFFD\uFFFD" }, // an overlong "/"
+    };
+    for (const auto& [bytes, chars] : broken)
+        EXPECT_EQ(FromUtf8(bytes), chars);
     EXPECT_EQ(Format("Wrong BytesInRow value (%d)", 0), "Wrong BytesInRow value (0)");
 }
