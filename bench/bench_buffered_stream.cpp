@@ -1,6 +1,8 @@
 // What the read window costs the view: small row reads inside a window, the refill after an
 // edit empties it (against a window that is allocated and zeroed afresh each time), and row
 // reads of a real file through the window.
+#include "BenchFiles.h"
+
 #include "app/uDataStream.h"
 #include "platform/TFileStream.h"
 #include "tests/support/MemoryStream.h"
@@ -67,14 +69,8 @@ BENCHMARK(BM_RefillAfterInvalidate_FreshZeroedWindowBaseline)->Arg(100 << 10)->A
 // Row reads of a real 16 MiB file through the window, refilling at every window end.
 void BM_FileRowReadsThroughTheWindow(benchmark::State& state)
 {
-    std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/quillon-bench-XXXXXX";
-    int fd = mkstemp(path.data());
     const int64_t size = 16 << 20;
-    std::vector<uint8_t> chunk(1 << 20, 0x5A);
-    for (int64_t i = 0; i < size; i += int64_t(chunk.size()))
-        if (write(fd, chunk.data(), chunk.size()) < 0)
-            state.SkipWithError("cannot write the sample file");
-    close(fd);
+    const std::string path = benchfiles::RandomFile("rows_16m.bin", size);
     {
         TFileStream file(path, TFileOpenMode::fmOpenRead);
         TBufferedStream buffered(&file, int32_t(state.range(0)));
@@ -86,7 +82,6 @@ void BM_FileRowReadsThroughTheWindow(benchmark::State& state)
         }
         state.SetBytesProcessed(state.iterations() * size);
     }
-    unlink(path.c_str());
 }
 BENCHMARK(BM_FileRowReadsThroughTheWindow)->Arg(1 << 20)->Arg(TBufferedStream::DefaultBuffSize);
 

@@ -1,6 +1,8 @@
 // quillon-dump against xxd over the same page-cached 256 MiB file in hex bytes, both measured
 // in each iteration of one run; reports each throughput and their ratio. Also the encoder's
 // characters of one row, which the view makes for every visible row it paints.
+#include "BenchFiles.h"
+
 #include "view/TCharEncoder.h"
 
 #include <benchmark/benchmark.h>
@@ -21,51 +23,11 @@ namespace
 constexpr int64_t FileSize = int64_t(256) << 20;
 constexpr int64_t OdBytes = int64_t(32) << 20;
 
-// A file of pseudo-random bytes, read once so that both programs find it in the page cache.
-class TBenchFile
+// One file of pseudo-random bytes for every benchmark of the program, kept between runs.
+const std::string& BenchFile()
 {
-public:
-    TBenchFile()
-    {
-        const char* dir = std::getenv("TMPDIR");
-        FPath = std::string(dir && *dir ? dir : "/tmp") + "/quillon_bench_dump_" + std::to_string(::getpid()) + ".bin";
-        FILE* f = std::fopen(FPath.c_str(), "wb");
-        std::vector<uint64_t> block(1 << 17);
-        uint64_t x = 0x9E3779B97F4A7C15ull;
-        for (int64_t written = 0; f && written < FileSize; written += int64_t(block.size() * 8)) {
-            for (uint64_t& v : block) {
-                x ^= x << 13;
-                x ^= x >> 7;
-                x ^= x << 17;
-                v = x;
-            }
-            std::fwrite(block.data(), 8, block.size(), f);
-        }
-        if (f)
-            std::fclose(f);
-        Warm();
-    }
-    ~TBenchFile() { ::unlink(FPath.c_str()); }
-    const std::string& Path() const { return FPath; }
-
-    void Warm() const
-    {
-        int fd = ::open(FPath.c_str(), O_RDONLY);
-        std::vector<char> buffer(1 << 20);
-        while (fd >= 0 && ::read(fd, buffer.data(), buffer.size()) > 0) { }
-        if (fd >= 0)
-            ::close(fd);
-    }
-
-private:
-    std::string FPath;
-};
-
-// One file for every benchmark of the program, made on first use.
-TBenchFile& BenchFile()
-{
-    static TBenchFile file;
-    return file;
+    static const std::string path = benchfiles::RandomFile("dump_256m.bin", FileSize);
+    return path;
 }
 
 // Runs a program with its output thrown away; returns the seconds it took, or -1 when it failed.
@@ -91,12 +53,12 @@ double RunTimed(const std::vector<std::string>& AArgs)
 
 void BM_DumpHex8VersusXxd(benchmark::State& state)
 {
-    TBenchFile& file = BenchFile();
+    const std::string& file = BenchFile();
     double dumpSeconds = 0, xxdSeconds = 0;
     for (auto _ : state) {
-        file.Warm();
-        double dump = RunTimed({ QUILLON_DUMP_PATH, file.Path() });
-        double xxd = RunTimed({ "xxd", file.Path() });
+        benchfiles::Warm(file);
+        double dump = RunTimed({ QUILLON_DUMP_PATH, file });
+        double xxd = RunTimed({ "xxd", file });
         if (dump < 0 || xxd < 0) {
             state.SkipWithError("quillon-dump or xxd failed");
             return;
@@ -117,10 +79,10 @@ BENCHMARK(BM_DumpHex8VersusXxd)->UseManualTime()->Unit(benchmark::kMillisecond)-
 // slower than quillon-dump, so it reads only the first 32 MiB: enough to tell its throughput.
 void BM_OdHex8(benchmark::State& state)
 {
-    TBenchFile& file = BenchFile();
+    const std::string& file = BenchFile();
     for (auto _ : state) {
-        file.Warm();
-        double od = RunTimed({ "od", "-An", "-v", "-tx1", "-N", std::to_string(OdBytes), file.Path() });
+        benchfiles::Warm(file);
+        double od = RunTimed({ "od", "-An", "-v", "-tx1", "-N", std::to_string(OdBytes), file });
         if (od < 0) {
             state.SkipWithError("od failed");
             return;

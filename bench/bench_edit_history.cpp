@@ -2,6 +2,7 @@
 // (one typed byte per record, spread over the file or outside the window) against the window
 // without records, and the change flags of one drawn row.
 #include "app/TEditHistory.h"
+#include "tests/support/MemoryStream.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,20 +53,9 @@ BENCHMARK(BM_RefillWithRecords)->ArgsProduct({ { 1, 1000, 100000 }, { 0, 1 } });
 
 void BM_RowChangeFlags(benchmark::State& AState)
 {
-    struct Bytes : TStream {
-        std::vector<uint8_t> D = std::vector<uint8_t>(4096, 3);
-        int64_t P = 0;
-        int32_t Read(void* B, int32_t N) override
-        {
-            std::memcpy(B, D.data() + P, size_t(N));
-            P += N;
-            return N;
-        }
-        int32_t Write(const void*, int32_t) override { return 0; }
-        int64_t Seek(int64_t O, TSeekOrigin) override { return P = O; }
-        int64_t GetSize() override { return int64_t(D.size()); }
-    } shown, stored;
-    shown.D[100] = 9;
+    MemoryStream shown(std::vector<uint8_t>(4096, 3));
+    MemoryStream stored(std::vector<uint8_t>(4096, 3));
+    shown.Data[100] = 9;
     TRowChangeFlags flags;
     for (auto _ : AState)
         benchmark::DoNotOptimize(flags.CalcRowHighlight(shown, stored, 96, 16, 1));

@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -39,8 +38,7 @@ int64_t ResidentBytes()
 
 void Paint(TKvHexView& AView, QImage& AImage)
 {
-    QPainter painter(&AImage);
-    TQtCanvas canvas(painter, TRect { 0, 0, AImage.width(), AImage.height() });
+    TQtCanvas canvas(AImage);
     AView.Paint(canvas);
 }
 

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -51,8 +50,7 @@ public:
 
     void Paint()
     {
-        QPainter painter(&FImage);
-        TQtCanvas canvas(painter, TRect { 0, 0, FrameWidth, FrameHeight });
+        TQtCanvas canvas(FImage);
         View().Paint(canvas);
     }
     void Open(const std::string& APath) { FPage.OpenFile(QString::fromStdString(APath)); }

@@ -10,7 +10,6 @@
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -84,8 +83,7 @@ void PaintOnQImage(benchmark::State& AState, TByteViewMode AMode)
     PaintSetup setup(AMode, true);
     QImage image(FrameWidth, FrameHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : AState) {
-        QPainter painter(&image);
-        TQtCanvas canvas(painter, TRect { 0, 0, FrameWidth, FrameHeight });
+        TQtCanvas canvas(image);
         setup.View.Paint(canvas);
     }
     benchmark::DoNotOptimize(image.constBits());
