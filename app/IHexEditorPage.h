@@ -5,6 +5,7 @@
 #include "view/KvHexView.Common.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -41,6 +42,8 @@ public:
     virtual void GotoBookmark(int AIndex) = 0;
     // AStyle is the ordinal of the search style: new search, continue, keep and continue.
     virtual void Search(int AStyle) = 0;
+    // Replaces AValue with the start addresses of the kept search matches, one line each.
+    virtual void LoadSelection(QStringList& AValue) const = 0;
 
     // ---- the page's hex view ----
     virtual TByteViewMode ByteViewMode() const = 0;
@@ -68,6 +71,8 @@ public:
     virtual int64_t SelEnd() const = 0;
     virtual TCaretPosData CaretPosData() const = 0;
     virtual int64_t CaretPosToAddress(const TCaretPosData& AValue) const = 0;
+    // Shows AAddress with the caret and a new selection on it.
+    virtual void FocusOnAddress(int64_t AAddress) = 0;
 
     // The object the copy commands act on while this page's view is their target: the view seen
     // through its command interfaces (IHexViewCopyAction).

@@ -10,26 +10,6 @@
 
 #include <QMenu>
 
-namespace
-{
-
-template <class T> struct TFirstArgument;
-template <class C, class R, class A> struct TFirstArgument<R (C::*)(A)> {
-    using Type = A;
-};
-
-// The page's search takes its own style enumeration; ordinals 0, 1, 2 are new search, continue,
-// and keep-and-continue. A page built without search leaves the command without effect.
-template <class F> void RunSearch(F& AFrame, int AStyle)
-{
-    if constexpr (requires { &F::Search; }) {
-        using TStyle = typename TFirstArgument<decltype(&F::Search)>::Type;
-        AFrame.Search(TStyle(AStyle));
-    }
-}
-
-} // namespace
-
 TPageFrameAdapter::TPageFrameAdapter()
     : FFrame(new TPageFrame)
     , FTarget(*FFrame->HexView(), TQtClipboard::Instance())
@@ -138,9 +118,20 @@ void TPageFrameAdapter::GotoBookmark(int AIndex)
     FFrame->GotoBookmark(AIndex);
 }
 
+// The command's tag is the ordinal of the style: new search, continue, keep and continue.
 void TPageFrameAdapter::Search(int AStyle)
 {
-    RunSearch(*FFrame, AStyle);
+    FFrame->Search(TSearchStyle(AStyle));
+}
+
+void TPageFrameAdapter::LoadSelection(QStringList& AValue) const
+{
+    FFrame->LoadSelection(AValue);
+}
+
+void TPageFrameAdapter::FocusOnAddress(int64_t AAddress)
+{
+    View().FocusOnAddress(AAddress, TCaretChangeMode::ccmSetNewSelection);
 }
 
 TByteViewMode TPageFrameAdapter::ByteViewMode() const

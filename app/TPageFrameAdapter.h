@@ -41,6 +41,7 @@ public:
     void ToggleBookmark(int AValue) override;
     void GotoBookmark(int AIndex) override;
     void Search(int AStyle) override;
+    void LoadSelection(QStringList& AValue) const override;
 
     TByteViewMode ByteViewMode() const override;
     void SetByteViewMode(TByteViewMode AValue) override;
@@ -67,6 +68,7 @@ public:
     int64_t SelEnd() const override;
     TCaretPosData CaretPosData() const override;
     int64_t CaretPosToAddress(const TCaretPosData& AValue) const override;
+    void FocusOnAddress(int64_t AAddress) override;
 
     TObject* CommandTarget() override { return &FTarget; }
 

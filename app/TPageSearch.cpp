@@ -2,6 +2,7 @@
 #include "app/TPageSearch.h"
 
 #include "app/uFindData.h"
+#include "app/uSelections.h"
 #include "view/TKvCustomHexView.h"
 
 #include <QMessageBox>
@@ -12,11 +13,6 @@ namespace
 constexpr int ProgressRange = 1000;
 // How often a visible progress dialog is brought up to date (and the Cancel button looked at).
 constexpr qint64 ProgressRefreshMs = 50;
-
-QString Address(int64_t AValue)
-{
-    return QStringLiteral("%1").arg(quint64(AValue), 16, 16, QLatin1Char('0')).toUpper();
-}
 } // namespace
 
 TPageSearch::TPageSearch(
@@ -138,7 +134,7 @@ bool TPageSearch::SearchProgress(int64_t APosition)
 void TPageSearch::ShowProgress(int64_t APosition)
 {
     int64_t high = std::max<int64_t>(SearchHighAddress(), 1);
-    FProgress->setLabelText(QStringLiteral("Searching at %1 of %2").arg(Address(APosition), Address(high)));
+    FProgress->setLabelText(QStringLiteral("Searching at %1 of %2").arg(SelectionLine(APosition), SelectionLine(high)));
     // A modal progress dialog handles the pending events here, the Cancel button's among them.
     FProgress->setValue(int(double(APosition) * ProgressRange / double(high)));
 }

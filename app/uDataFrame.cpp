@@ -241,22 +241,18 @@ void TPageFrame::PushUndo(TUndoRec ARec)
 
 void TPageFrame::Undo()
 {
-    TEditHistory& h = FDoc.History();
-    if (!h.UndoPresent())
-        return;
-    RestoreCaret(h.Item(h.TopIndex() - 1));
-    h.Undo();
-    RefreshView();
+    if (const TUndoRec* rec = FDoc.History().Undo()) {
+        RestoreCaret(*rec);
+        RefreshView();
+    }
 }
 
 void TPageFrame::Redo()
 {
-    TEditHistory& h = FDoc.History();
-    if (!h.RedoPresent())
-        return;
-    RestoreCaret(h.Item(h.TopIndex()));
-    h.Redo();
-    RefreshView();
+    if (const TUndoRec* rec = FDoc.History().Redo()) {
+        RestoreCaret(*rec);
+        RefreshView();
+    }
 }
 
 void TPageFrame::RestoreCaret(const TUndoRec& ARec)

@@ -45,6 +45,7 @@ public:
     void ToggleBookmark(int AValue) override;
     void GotoBookmark(int AIndex) override { LastGoto = AIndex; }
     void Search(int AStyle) override { SearchStyles.push_back(AStyle); }
+    void LoadSelection(QStringList& AValue) const override { AValue = KeptMatches; }
 
     TByteViewMode ByteViewMode() const override { return Mode; }
     void SetByteViewMode(TByteViewMode AValue) override { Mode = AValue; }
@@ -71,6 +72,7 @@ public:
     int64_t SelEnd() const override { return SelEndAddr; }
     TCaretPosData CaretPosData() const override { return Caret; }
     int64_t CaretPosToAddress(const TCaretPosData& AValue) const override;
+    void FocusOnAddress(int64_t AAddress) override { Focused.push_back(AAddress); }
 
     TObject* CommandTarget() override { return &FCopyTarget; }
 
@@ -89,6 +91,8 @@ public:
     int UndoCalls = 0, RedoCalls = 0, FillZerosCalls = 0, FitCalls = 0, FocusCalls = 0, LastGoto = -1;
     std::vector<QString> Saves; // the path of every Save, empty for the document's own file
     std::vector<int> SearchStyles;
+    QStringList KeptMatches;
+    std::vector<int64_t> Focused;
     std::vector<TCopyStyle> Copied;
     int64_t Bookmarks[10] = {};
     TByteViewMode Mode = TByteViewMode::bvmHex8;
