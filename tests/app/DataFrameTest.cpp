@@ -2,7 +2,7 @@
 // width, typing through the view, undo and redo with the caret, saving, the red change marks on
 // a recording canvas, fills by zeros, bookmarks, and files that change under an open page.
 #include "app/uDataFrame.h"
-#include "tests/app/FailingFileStream.h"
+#include "tests/app/FaultyFileStream.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/ScratchDir.h"
@@ -324,19 +324,19 @@ TEST_F(DataFrameTest, SaveAsMovesThePageToTheNewFileWithStoredBytesPlusEdits)
 
 TEST_F(DataFrameTest, SaveAsWhoseEditsFailToGoOutStillNamesTheNewFile)
 {
-    FailingFileStream* last = nullptr;
+    TFaultyFileStream* last = nullptr;
     Page.Document().StreamFactory = [&](const std::string& n, TFileOpenMode m, const TFileStream* own) {
-        auto s = std::make_unique<FailingFileStream>(n, m, own);
+        auto s = std::make_unique<TFaultyFileStream>(n, m, own);
         last = s.get();
         return s;
     };
     Open(Path);
     Type(TColumnType::ctOpcode, 0, 0, u"5");
     std::string copy = Dir.File("copy.bin");
-    FailingFileStream* original = last;
+    TFaultyFileStream* original = last;
     Page.Document().StreamFactory = [&](const std::string& n, TFileOpenMode m, const TFileStream* own) {
-        auto s = std::make_unique<FailingFileStream>(n, m, own);
-        s->FailFlush = true;
+        auto s = std::make_unique<TFaultyFileStream>(n, m, own);
+        s->Disk().FailFlush = true;
         last = s.get();
         return s;
     };
@@ -345,7 +345,7 @@ TEST_F(DataFrameTest, SaveAsWhoseEditsFailToGoOutStillNamesTheNewFile)
     EXPECT_EQ(Page.FileName(), "copy.bin");
     EXPECT_EQ(Captions.back(), "copy.bin");
     EXPECT_TRUE(Page.Modifyed());
-    last->FailFlush = false;
+    last->Disk().FailFlush = false;
     Page.Save();
     EXPECT_FALSE(Page.Modifyed());
     EXPECT_EQ(ScratchDir::ReadAll(copy)[0], 0x50);

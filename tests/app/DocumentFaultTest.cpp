@@ -2,6 +2,7 @@
 // a really full file system, a read-only mount, files changed or removed under an open
 // document, things that are not files, empty files and names that are not UTF-8.
 #include "app/TDocumentFile.h"
+#include "tests/app/FaultyFileStream.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/ScratchDir.h"
@@ -24,49 +25,6 @@ namespace
 {
 
 using TBytes = std::vector<uint8_t>;
-
-// What the disk under a stream does: the n-th write from now fails (0 = the next one), or
-// every flush fails; Events lists the writes (W) and flushes (F) in the order they happened.
-struct TDisk {
-    int WritesUntilFailure = -1;
-    bool FailFlush = false;
-    std::string Events;
-};
-
-class TFaultyFileStream : public TFileStream
-{
-public:
-    TFaultyFileStream(TDisk& ADisk, const std::string& AName, TFileOpenMode AMode, const TFileStream* AOwn)
-        : TFileStream(AName, AMode, AOwn)
-        , FDisk(ADisk)
-    {
-    }
-
-protected:
-    ssize_t SysPWrite(const void* ABuffer, size_t ACount, int64_t AOffset) override
-    {
-        if (FDisk.WritesUntilFailure == 0) {
-            errno = ENOSPC;
-            return -1;
-        }
-        if (FDisk.WritesUntilFailure > 0)
-            --FDisk.WritesUntilFailure;
-        FDisk.Events += 'W';
-        return TFileStream::SysPWrite(ABuffer, ACount, AOffset);
-    }
-    int SysFDataSync() override
-    {
-        if (FDisk.FailFlush) {
-            errno = EIO;
-            return -1;
-        }
-        FDisk.Events += 'F';
-        return TFileStream::SysFDataSync();
-    }
-
-private:
-    TDisk& FDisk;
-};
 
 // A small tmpfs of our own, so a test can fill it up or make it read-only. Mounting needs
 // root; without it the tests that need one skip.
@@ -123,7 +81,7 @@ protected:
     {
         if (AFaulty) {
             Doc.StreamFactory = [this](const std::string& n, TFileOpenMode m, const TFileStream* own) {
-                return std::make_unique<TFaultyFileStream>(Disk, n, m, own);
+                return std::make_unique<TFaultyFileStream>(n, m, own, &Disk);
             };
         }
         Shown = Doc.Attach(Doc.OpenStream(APath), APath);

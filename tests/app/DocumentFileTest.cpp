@@ -2,7 +2,7 @@
 // another name, the files Save As must never replace, failing disks, and files that change
 // under an open document.
 #include "app/TDocumentFile.h"
-#include "tests/app/FailingFileStream.h"
+#include "tests/app/FaultyFileStream.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/ScratchDir.h"
@@ -52,11 +52,11 @@ protected:
         std::copy(ABytes.begin(), ABytes.end(), ABase.begin() + AAddr);
         return ABase;
     }
-    // Makes every stream of ADoc a FailingFileStream and returns a pointer to the last one made.
+    // Makes every stream of ADoc a TFaultyFileStream and returns a pointer to the last one made.
     void UseFailingStreams(TDocumentFile& ADoc)
     {
         ADoc.StreamFactory = [this](const std::string& n, TFileOpenMode m, const TFileStream* own) {
-            auto s = std::make_unique<FailingFileStream>(n, m, own);
+            auto s = std::make_unique<TFaultyFileStream>(n, m, own);
             LastFailing = s.get();
             return s;
         };
@@ -66,7 +66,7 @@ protected:
     std::string Path = Dir.Write("doc.bin", PatternBytes(300));
     TDocumentFile Doc;
     std::map<TDocumentFile*, std::unique_ptr<TBufferedStream>> Shown;
-    FailingFileStream* LastFailing = nullptr;
+    TFaultyFileStream* LastFailing = nullptr;
 };
 
 TEST_F(DocumentFileTest, SecondDocumentOnAFileOpenReadWriteIsReadOnly)
@@ -198,15 +198,15 @@ TEST_F(DocumentFileTest, FailedWriteOrFlushLeavesTheHistoryAndTheDocumentWorking
     Edit(Doc, 7, { 0x70 });
     auto shown = ShownBytes(Doc);
     for (bool flush : { false, true }) {
-        LastFailing->FailWrites = !flush;
-        LastFailing->FailFlush = flush;
+        LastFailing->Disk().WritesUntilFailure = flush ? -1 : 0;
+        LastFailing->Disk().FailFlush = flush;
         EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(); }), "Stream write error") << flush;
         EXPECT_EQ(Doc.History().SavedIndex(), 0);
         EXPECT_EQ(Doc.History().TopIndex(), 1);
         EXPECT_TRUE(Doc.Modified());
         EXPECT_EQ(ShownBytes(Doc), shown);
     }
-    LastFailing->FailFlush = false;
+    LastFailing->Disk().FailFlush = false;
     Doc.Save();
     EXPECT_FALSE(Doc.Modified());
     EXPECT_EQ(ScratchDir::ReadAll(Path), shown);

@@ -4,7 +4,7 @@
 
 #include "app/TPageFrameAdapter.h"
 #include "app/uDataFrame.h"
-#include "tests/app/FailingFileStream.h"
+#include "tests/app/FaultyFileStream.h"
 #include "view/TCustomHexViewHeader.h"
 #include "view/TKvHexView.h"
 
@@ -149,8 +149,8 @@ TEST_F(MainWindowDocumentTest, SaveAsThatFailsAfterCopyingNamesTheNewFileOnTheTa
     auto& doc = static_cast<TPageFrameAdapter*>(Window->ActiveFrame())->Frame().Document();
     // The copy under the new name succeeds; flushing the edits into it fails.
     doc.StreamFactory = [](const std::string& AName, TFileOpenMode AMode, const TFileStream* AOwn) {
-        auto stream = std::make_unique<FailingFileStream>(AName, AMode, AOwn);
-        stream->FailFlush = true;
+        auto stream = std::make_unique<TFaultyFileStream>(AName, AMode, AOwn);
+        stream->Disk().FailFlush = true;
         return stream;
     };
     SaveDialogPath = QFileInfo(path).dir().filePath(QStringLiteral("copy.bin"));

@@ -4,6 +4,7 @@
 // every step the shown bytes must equal a plain byte-array model, and after every save the file
 // must equal it too.
 #include "app/TDocumentFile.h"
+#include "tests/app/FaultyFileStream.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "view/TCharEncoder.h"
 
@@ -49,37 +50,7 @@ private:
 
 // The disk of the document: the n-th write from now, or the next flush, fails as a full or
 // broken disk would.
-struct TDiskFaults {
-    int WritesUntilFailure = -1;
-    bool FailFlush = false;
-};
-TDiskFaults GFaults;
-
-class TFaultyFileStream : public TFileStream
-{
-public:
-    using TFileStream::TFileStream;
-
-protected:
-    ssize_t SysPWrite(const void* ABuffer, size_t ACount, int64_t AOffset) override
-    {
-        if (GFaults.WritesUntilFailure == 0) {
-            errno = ENOSPC;
-            return -1;
-        }
-        if (GFaults.WritesUntilFailure > 0)
-            --GFaults.WritesUntilFailure;
-        return TFileStream::SysPWrite(ABuffer, ACount, AOffset);
-    }
-    int SysFDataSync() override
-    {
-        if (GFaults.FailFlush) {
-            errno = EIO;
-            return -1;
-        }
-        return TFileStream::SysFDataSync();
-    }
-};
+TDisk GFaults;
 
 TBytes ReadFile(const std::string& APath)
 {
@@ -124,7 +95,7 @@ public:
         WriteFile(Path(0), content);
         FStates.push_back(content);
         FDoc.StreamFactory = [](const std::string& AName, TFileOpenMode AMode, const TFileStream* AOwn) {
-            return std::make_unique<TFaultyFileStream>(AName, AMode, AOwn);
+            return std::make_unique<TFaultyFileStream>(AName, AMode, AOwn, &GFaults);
         };
         FShown = FDoc.Attach(FDoc.OpenStream(Path(0)), Path(0));
         FUZZ_CHECK(!FDoc.ReadOnly(), "a fresh file opened read-only");
