@@ -1,6 +1,7 @@
 // The buffered read window: where refills start, when OnUpdate fires, reads at the end of the
 // data, seeking, switching the underlying stream and the errors it raises.
 #include "app/uDataStream.h"
+#include "tests/support/ErrorMessage.h"
 #include "tests/support/MemoryStream.h"
 
 #include <gtest/gtest.h>
@@ -118,12 +119,7 @@ TEST_F(TBufferedStreamTest, ReadBufferPastTheEndRaisesReadError)
 {
     std::vector<uint8_t> buf(10);
     Buffered.Seek(95, TSeekOrigin::soBeginning);
-    EXPECT_THROW(
-        try { Buffered.ReadBuffer(buf.data(), 10); } catch (const EReadError& e) {
-            EXPECT_STREQ(e.what(), "Stream read error");
-            throw;
-        },
-        EReadError);
+    EXPECT_EQ(MessageOf<EReadError>([&] { Buffered.ReadBuffer(buf.data(), 10); }), "Stream read error");
 }
 
 TEST_F(TBufferedStreamTest, SeekOriginsMoveOnlyThisStreamsPosition)
@@ -139,24 +135,15 @@ TEST_F(TBufferedStreamTest, SeekOriginsMoveOnlyThisStreamsPosition)
 TEST_F(TBufferedStreamTest, UnknownOriginRaisesAndKeepsThePosition)
 {
     Buffered.Seek(12, TSeekOrigin::soBeginning);
-    try {
-        Buffered.Seek(1, static_cast<TSeekOrigin>(7));
-        FAIL() << "expected EAssertionFailed";
-    } catch (const EAssertionFailed& e) {
-        EXPECT_STREQ(e.what(), "Unknown TSeekOrigin");
-    }
+    EXPECT_EQ(MessageOf<EAssertionFailed>([&] { Buffered.Seek(1, static_cast<TSeekOrigin>(7)); }),
+        "Unknown TSeekOrigin");
     EXPECT_EQ(Buffered.Position(), 12);
 }
 
 TEST_F(TBufferedStreamTest, WriteIsRefusedAndWritesNothing)
 {
     const uint8_t b = 0xFF;
-    try {
-        Buffered.Write(&b, 1);
-        FAIL() << "expected EStreamError";
-    } catch (const EStreamError& e) {
-        EXPECT_STREQ(e.what(), "Stream is read-only");
-    }
+    EXPECT_EQ(MessageOf<EStreamError>([&] { Buffered.Write(&b, 1); }), "Stream is read-only");
     EXPECT_EQ(Source.Data, PatternBytes(100));
     EXPECT_EQ(Buffered.Position(), 0);
 }
@@ -220,12 +207,7 @@ TEST(TBufferedStreamErrors, UnderlyingReadErrorsPropagateUnchanged)
     FailingStream source { PatternBytes(10) };
     TBufferedStream buffered { &source, 4 };
     uint8_t b[2];
-    try {
-        buffered.Read(b, 2);
-        FAIL() << "expected EReadError";
-    } catch (const EReadError& e) {
-        EXPECT_STREQ(e.what(), "disk on fire");
-    }
+    EXPECT_EQ(MessageOf<EReadError>([&] { buffered.Read(b, 2); }), "disk on fire");
     EXPECT_EQ(buffered.Position(), 0);
 }
 

@@ -2,6 +2,7 @@
 // stream of the tests, the file stream, and the buffered window over either.
 #include "app/uDataStream.h"
 #include "platform/TFileStream.h"
+#include "tests/support/ErrorMessage.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/ScratchDir.h"
 
@@ -123,12 +124,7 @@ TYPED_TEST(StreamConformanceTest, ReadBufferPastTheEndRaisesReadError)
 {
     std::vector<uint8_t> buf(20);
     this->S.Seek(290, TSeekOrigin::soBeginning);
-    try {
-        this->S.ReadBuffer(buf.data(), 20);
-        FAIL() << "expected EReadError";
-    } catch (const EReadError& e) {
-        EXPECT_STREQ(e.what(), "Stream read error");
-    }
+    EXPECT_EQ(MessageOf<EReadError>([&] { this->S.ReadBuffer(buf.data(), 20); }), "Stream read error");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // with its two ownerships, row reading and the deferred column fit.
 #include "tests/view/HexViewFixture.h"
 
+#include "tests/support/ErrorMessage.h"
 #include "view/TAbstractTextMetric.h"
 
 #include <functional>
@@ -80,12 +81,7 @@ TEST_F(TKvHexViewCoreTest, LayoutValuesBelowTheirMinimumAreRejectedAndKept)
     for (const WrongValueCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const int32_t before = c.Get(View);
-        try {
-            c.Set(View, c.Value);
-            ADD_FAILURE() << "no exception";
-        } catch (const Exception& e) {
-            EXPECT_STREQ(e.what(), c.Message);
-        }
+        EXPECT_EQ(MessageOf<Exception>([&] { c.Set(View, c.Value); }), c.Message);
         EXPECT_EQ(c.Get(View), before);
     }
     // The smallest accepted values.
@@ -171,12 +167,7 @@ TEST_F(TKvHexViewCoreTest, ReadingRowsNeedsAStream)
 {
     Attach();
     TBytes bytes;
-    try {
-        View.ReadRowData(0, bytes);
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "DataStream = nil");
-    }
+    EXPECT_EQ(MessageOf<Exception>([&] { View.ReadRowData(0, bytes); }), "DataStream = nil");
     Bind(20);
     View.ReadRowData(1, bytes);
     EXPECT_EQ(bytes, (TBytes { 16, 17, 18, 19 }));

@@ -2,6 +2,7 @@
 // copy text of a row with the unselected bytes masked.
 #include "tests/view/HexViewFixture.h"
 
+#include "tests/support/ErrorMessage.h"
 #include "view/TSimplyStringBuilder.h"
 
 #include <string>
@@ -113,12 +114,7 @@ TEST_F(TRowTextsTest, NegativeRowIndexIsRejected)
     Attach();
     TAbstractPrimaryRowPainter& painter = *View.DefaultPainter();
     painter.SetRowIndex(2);
-    try {
-        painter.SetRowIndex(-4);
-        ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "Invalid Row Index -4");
-    }
+    EXPECT_EQ(MessageOf<Exception>([&] { painter.SetRowIndex(-4); }), "Invalid Row Index -4");
     EXPECT_EQ(painter.RowIndex(), 2);
 }
 

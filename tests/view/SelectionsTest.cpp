@@ -1,5 +1,6 @@
 // Extra selections: positions, notifications per item, removal by tag, the range error, update
 // brackets and the visible index built from the rows on screen.
+#include "tests/support/ErrorMessage.h"
 #include "view/TSelections.h"
 
 #include <gtest/gtest.h>
@@ -79,12 +80,7 @@ TEST_F(SelectionsTest, PositionsOutsideTheListRaiseTheRangeError)
         EXPECT_THROW(List.GetItem(index), Exception);
         EXPECT_THROW(List.Delete(index), Exception);
     }
-    try {
-        List.GetItem(List.Count());
-        ADD_FAILURE() << "no range error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "List index out of bounds (1)");
-    }
+    EXPECT_EQ(MessageOf<Exception>([&] { List.GetItem(List.Count()); }), "List index out of bounds (1)");
     EXPECT_EQ(List.Count(), 1);
 }
 
