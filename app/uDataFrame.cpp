@@ -117,17 +117,11 @@ void TPageFrame::OpenFile(const QString& FilePath)
 
 void TPageFrame::SetAddressWidth(int64_t AFileSize)
 {
-    TAddressMode mode = TAddressMode::am64bit;
-    std::u16string caption = u"Address";
-    if (AFileSize < 256) {
-        mode = TAddressMode::am8bit;
-        caption.clear();
-    } else if (AFileSize < 65536) {
-        mode = TAddressMode::am16bit;
-        caption = u"Addr";
-    } else if (AFileSize < 2147483648LL) {
-        mode = TAddressMode::am32bit;
-    }
+    // The caption shrinks with the column: none for two digits, "Addr" for four.
+    const TAddressMode mode = AddressModeForSize(AFileSize);
+    const std::u16string caption = mode == TAddressMode::am8bit ? u""
+        : mode == TAddressMode::am16bit                      ? u"Addr"
+                                                             : u"Address";
     FHexView->SetAddressMode(mode);
     FHexView->Header().SetColCaption(TColumnType::ctAddress, caption);
 }

@@ -351,21 +351,7 @@ void TdlgHexEditor::UpdateRowLayout()
         return;
     using enum TByteViewMode;
     using enum TColumnType;
-    switch (page->ByteViewMode()) {
-    case bvmInt8:
-    case bvmUInt8:
-        page->SetBytesInRow(8);
-        break;
-    case bvmFloat80:
-        page->SetBytesInRow(20);
-        break;
-    case bvmText:
-        page->SetBytesInRow(64);
-        break;
-    default:
-        page->SetBytesInRow(16);
-        break;
-    }
+    page->SetBytesInRow(DefaultBytesInRow(page->ByteViewMode()));
     if (page->ByteViewMode() == bvmText) {
         page->SetHeaderColumns({ ctWorkSpace, ctAddress, ctOpcode });
         page->SetSeparateGroupByColor(false);

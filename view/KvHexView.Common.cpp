@@ -509,6 +509,32 @@ int32_t PutFloat(const uint8_t* AValue, TByteViewMode AMode, int32_t AFitTo, cha
 
 } // namespace
 
+int32_t DefaultBytesInRow(TByteViewMode AMode)
+{
+    switch (AMode) {
+    case TByteViewMode::bvmInt8:
+    case TByteViewMode::bvmUInt8:
+        return 8;
+    case TByteViewMode::bvmFloat80:
+        return 20;
+    case TByteViewMode::bvmText:
+        return 64;
+    default:
+        return 16;
+    }
+}
+
+TAddressMode AddressModeForSize(int64_t AFileSize)
+{
+    if (AFileSize < 256)
+        return TAddressMode::am8bit;
+    if (AFileSize < 65536)
+        return TAddressMode::am16bit;
+    if (AFileSize < 2147483648LL)
+        return TAddressMode::am32bit;
+    return TAddressMode::am64bit;
+}
+
 TValueMetric DefaultValueMetric(TByteViewMode AMode)
 {
     using enum TByteViewMode;

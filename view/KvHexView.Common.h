@@ -187,6 +187,11 @@ using THexViewActionUpdateTargetEvent =
 // The shape of one value of a mode: bytes it takes and characters its text gets.
 TValueMetric DefaultValueMetric(TByteViewMode AMode);
 
+// How the editor lays out a file, which quillon-dump follows too: the bytes in a row for a mode,
+// and the narrowest address width that holds every offset of a file of AFileSize bytes.
+int32_t DefaultBytesInRow(TByteViewMode AMode);
+TAddressMode AddressModeForSize(int64_t AFileSize);
+
 // The opcode text of ACount bytes: value texts without separators, each left-filled to
 // AMetric.CharCount when AFill is set; with AFill a float text longer than its cells is rounded
 // to fewer significant digits so that every value keeps exactly CharCount characters.

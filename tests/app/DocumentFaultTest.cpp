@@ -286,8 +286,9 @@ TEST_F(DocumentFaultTest, FileChangedUnderAnOpenDocumentGivesClearErrors)
         // the document knows its file shrank.
         EXPECT_EQ(got, 16);
         EXPECT_EQ(Doc.ShrankOnDisk(), change == TChange::Truncated);
-        if (change == TChange::Truncated)
+        if (change == TChange::Truncated) {
             EXPECT_EQ(row, TBytes(16, 0));
+        }
         const std::string message = MessageOf<EWriteError>([&] { Doc.Save(); });
         EXPECT_NE(message.find(path), std::string::npos) << message;
         EXPECT_NE(message.find("Save it under another name"), std::string::npos) << message;

@@ -89,32 +89,6 @@ bool IsEncodingSpec(std::string_view AText)
 
 } // namespace
 
-int64_t DefaultBytesPerRow(TByteViewMode AMode)
-{
-    switch (AMode) {
-    case TByteViewMode::bvmInt8:
-    case TByteViewMode::bvmUInt8:
-        return 8;
-    case TByteViewMode::bvmFloat80:
-        return 20;
-    case TByteViewMode::bvmText:
-        return 64;
-    default:
-        return 16;
-    }
-}
-
-int32_t DefaultAddressBits(int64_t AFileSize)
-{
-    if (AFileSize <= 255)
-        return 8;
-    if (AFileSize <= 65535)
-        return 16;
-    if (AFileSize <= 2147483647)
-        return 32;
-    return 64;
-}
-
 TDumpOptions ParseDumpOptions(int argc, const char* const* argv)
 {
     TDumpOptions options;
@@ -186,6 +160,6 @@ TDumpOptions ParseDumpOptions(int argc, const char* const* argv)
     if (options.FileName.empty())
         throw EUsageError("no FILE given (try --help)");
     if (!bytesPerRowGiven)
-        options.BytesPerRow = DefaultBytesPerRow(options.Mode);
+        options.BytesPerRow = DefaultBytesInRow(options.Mode);
     return options;
 }

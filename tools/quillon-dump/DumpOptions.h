@@ -32,9 +32,5 @@ constexpr int64_t MaxBytesPerRow = 1 << 20;
 // Raises EUsageError for anything it does not understand.
 TDumpOptions ParseDumpOptions(int argc, const char* const* argv);
 
-// The editor's row length for a mode: 8 for 8-bit integers, 20 for 80-bit floats, 64 for text, else 16.
-int64_t DefaultBytesPerRow(TByteViewMode AMode);
-// The editor's address width for a file size: 8 bits below 256 bytes, 16 below 64 KiB, 32 below 2 GiB, else 64.
-int32_t DefaultAddressBits(int64_t AFileSize);
 
 extern const char* const DumpUsage;

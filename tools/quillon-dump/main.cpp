@@ -119,7 +119,7 @@ void Dump(const TDumpOptions& AOptions)
     const bool regular = ::fstat(file.Fd(), &st) == 0 && S_ISREG(st.st_mode);
     const int64_t fileSize = regular ? int64_t(st.st_size) : -1;
     const int32_t addressBits = AOptions.AddressBits ? AOptions.AddressBits
-        : fileSize >= 0                              ? DefaultAddressBits(fileSize)
+        : fileSize >= 0                              ? 8 << int(AddressModeForSize(fileSize))
                                                      : 32;
     ::posix_fadvise(file.Fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
