@@ -203,9 +203,10 @@ void TAbstractPrimaryRowPainter::DrawTokens(
             param.AddrVA = FOwner.RowToAddress(FRowIndex, param.ValueOffset);
             for (int32_t i = 0; i < tokenLen; ++i)
                 xShift += widths[i];
+            // The next token starts from the font the cell began with (the guard restores the last).
+            ACanvas.Font().Assign(*FSavedFont);
         }
         widths += tokenLen;
-        ACanvas.Font().Assign(*FSavedFont);
     }
 }
 
@@ -260,10 +261,7 @@ void TAbstractPrimaryRowPainter::DrawHeaderColumn(TCanvas& ACanvas, TColumnType 
             ACanvas.DrawText(text, ARect, DT_CENTER);
         }
     }
-    ACanvas.Pen().Color = FOwner.ColorMap().HeaderBorderColor();
-    InflateRect(ARect, TextMargin(), 0);
-    ACanvas.MoveTo(ARect.Right, ARect.Top);
-    ACanvas.LineTo(ARect.Right, ARect.Bottom);
+    DrawHeaderSeparator(ACanvas, ARect);
 }
 
 int32_t TAbstractPrimaryRowPainter::CaretStep(TColumnType AColumn)

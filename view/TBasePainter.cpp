@@ -63,7 +63,12 @@ void TBasePainter::DrawHeaderText(TCanvas& ACanvas, TRect ARect, const std::u16s
     const THexViewColorMap& map = FOwner.ColorMap();
     ACanvas.Font().SetColor(map.HeaderTextColor());
     ACanvas.DrawText(AText, ARect, AFormat);
-    ACanvas.Pen().Color = map.HeaderBorderColor();
+    DrawHeaderSeparator(ACanvas, ARect);
+}
+
+void TBasePainter::DrawHeaderSeparator(TCanvas& ACanvas, TRect ARect)
+{
+    ACanvas.Pen().Color = FOwner.ColorMap().HeaderBorderColor();
     InflateRect(ARect, TextMargin(), 0);
     ACanvas.MoveTo(ARect.Right, ARect.Top);
     ACanvas.LineTo(ARect.Right, ARect.Bottom);

@@ -30,6 +30,8 @@ public:
     TColor SelectionColor(bool ASelected) const;
     // A header caption and the separator on the right edge of its column band.
     void DrawHeaderText(TCanvas& ACanvas, TRect ARect, const std::u16string& AText, uint32_t AFormat);
+    // The header separator alone: one line on the first pixel column right of the band.
+    void DrawHeaderSeparator(TCanvas& ACanvas, TRect ARect);
 
 
 protected:

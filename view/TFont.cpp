@@ -72,6 +72,7 @@ void TFont::Assign(const TFont& ASource)
 
 bool TFont::SameAs(const TFont& AOther) const
 {
-    return FName == AOther.FName && FHeight == AOther.FHeight && FColor == AOther.FColor && FStyle == AOther.FStyle &&
-           FPixelsPerInch == AOther.FPixelsPerInch;
+    // The name last: the numbers tell most fonts apart without a string comparison.
+    return FColor == AOther.FColor && FHeight == AOther.FHeight && FStyle == AOther.FStyle
+        && FPixelsPerInch == AOther.FPixelsPerInch && FName == AOther.FName;
 }
