@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace
 {
@@ -117,9 +118,19 @@ Qt::CursorShape ToCursorShape(TCursor ACursor)
     }
 }
 
-int32_t ClampTo32(int64_t v)
+// The view knows three mouse buttons; the others have no button of their own there.
+std::optional<TMouseButton> ToMouseButton(Qt::MouseButton AButton)
 {
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    switch (AButton) {
+    case Qt::LeftButton:
+        return TMouseButton::mbLeft;
+    case Qt::RightButton:
+        return TMouseButton::mbRight;
+    case Qt::MiddleButton:
+        return TMouseButton::mbMiddle;
+    default:
+        return std::nullopt;
+    }
 }
 
 TPoint ToTPoint(const QPoint& p)
@@ -190,7 +201,7 @@ void THexViewWidget::Invalidate()
 void THexViewWidget::InvalidateRect(const TRect& ARect)
 {
     if (!ARect.IsEmpty())
-        viewport()->update(QRect(ARect.Left, ARect.Top, ARect.Width(), ARect.Height()));
+        viewport()->update(ToQRect(ARect));
 }
 
 // The desktop's bar scrolls from Min to Max - Page + 1; Qt's slider from minimum to maximum
@@ -200,7 +211,7 @@ void THexViewWidget::SetScrollInfo(TScrollBarKind ABar, const TScrollInfo& AInfo
     FBarInfo[Index(ABar)] = AInfo;
     QScrollBar* bar = Bar(ABar);
     int64_t last = AInfo.Page > 0 ? int64_t(AInfo.Max) - AInfo.Page + 1 : int64_t(AInfo.Max);
-    int32_t qmax = ClampTo32(std::max<int64_t>(last, AInfo.Min));
+    int32_t qmax = ClampToInt32(std::max<int64_t>(last, AInfo.Min));
     bar->setRange(AInfo.Min, qmax);
     bar->setPageStep(std::max(AInfo.Page, 0));
     // A bar that cannot scroll stays visible but disabled, as the view asks for.
@@ -437,7 +448,7 @@ void THexViewWidget::paintEvent(QPaintEvent* AEvent)
         painter.fillRect(r, palette().color(QPalette::Base));
         return;
     }
-    TQtCanvas canvas(painter, { r.left(), r.top(), r.left() + r.width(), r.top() + r.height() });
+    TQtCanvas canvas(painter, ToTRect(r));
     FClient->Paint(canvas);
 }
 
@@ -447,16 +458,11 @@ bool THexViewWidget::DeliverMouseDown(QMouseEvent* AEvent, TShiftState AExtra)
         return false;
     TShiftState shift = ShiftState(AEvent->modifiers(), AEvent->buttons()) | AExtra;
     QPoint p = AEvent->position().toPoint();
+    if (const std::optional<TMouseButton> button = ToMouseButton(AEvent->button())) {
+        FClient->MouseDown(*button, shift, p.x(), p.y());
+        return true;
+    }
     switch (AEvent->button()) {
-    case Qt::LeftButton:
-        FClient->MouseDown(TMouseButton::mbLeft, shift, p.x(), p.y());
-        return true;
-    case Qt::RightButton:
-        FClient->MouseDown(TMouseButton::mbRight, shift, p.x(), p.y());
-        return true;
-    case Qt::MiddleButton:
-        FClient->MouseDown(TMouseButton::mbMiddle, shift, p.x(), p.y());
-        return true;
     case Qt::BackButton:
     case Qt::ForwardButton:
         // Only a press of the button alone counts: no other button, no Shift or Ctrl.
@@ -499,22 +505,11 @@ void THexViewWidget::mouseReleaseEvent(QMouseEvent* AEvent)
 {
     if (!FClient)
         return;
-    TShiftState shift = ShiftState(AEvent->modifiers(), AEvent->buttons());
     QPoint p = AEvent->position().toPoint();
-    switch (AEvent->button()) {
-    case Qt::LeftButton:
-        FClient->MouseUp(TMouseButton::mbLeft, shift, p.x(), p.y());
-        break;
-    case Qt::RightButton:
-        FClient->MouseUp(TMouseButton::mbRight, shift, p.x(), p.y());
-        break;
-    case Qt::MiddleButton:
-        FClient->MouseUp(TMouseButton::mbMiddle, shift, p.x(), p.y());
-        break;
-    default:
+    if (const std::optional<TMouseButton> button = ToMouseButton(AEvent->button()))
+        FClient->MouseUp(*button, ShiftState(AEvent->modifiers(), AEvent->buttons()), p.x(), p.y());
+    else
         AEvent->ignore();
-        break;
-    }
 }
 
 void THexViewWidget::wheelEvent(QWheelEvent* AEvent)
@@ -610,6 +605,6 @@ void THexViewWidget::ShowHintAt(const QPoint& APos)
         QToolTip::hideText();
         return;
     }
-    FHintRect = QRect(r.Left, r.Top, r.Width(), r.Height());
+    FHintRect = ToQRect(r);
     QToolTip::showText(viewport()->mapToGlobal(APos), QString::fromStdU16String(hint), viewport(), FHintRect);
 }

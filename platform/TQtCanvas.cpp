@@ -29,13 +29,18 @@ struct TQtCanvas::TFontCache {
     int CellHeight = 0;
 };
 
-namespace
-{
-
 QRect ToQRect(const TRect& R)
 {
     return QRect(R.Left, R.Top, R.Width(), R.Height());
 }
+
+TRect ToTRect(const QRect& R)
+{
+    return { R.left(), R.top(), R.left() + R.width(), R.top() + R.height() };
+}
+
+namespace
+{
 
 TRect Intersect(const TRect& A, const TRect& B)
 {

@@ -16,6 +16,10 @@
 class QImage;
 class QPainter;
 
+// The view's exclusive-edged rectangles and Qt's, both ways.
+QRect ToQRect(const TRect& R);
+TRect ToTRect(const QRect& R);
+
 class TQtCanvas : public TCanvas
 {
 public:

@@ -2,6 +2,7 @@
 #include "view/KvTypes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -14,6 +15,11 @@ bool IntersectRect(TRect& out, const TRect& a, const TRect& b)
         return false;
     }
     return true;
+}
+
+int32_t ClampToInt32(int64_t AValue)
+{
+    return int32_t(std::clamp<int64_t>(AValue, INT32_MIN, INT32_MAX));
 }
 
 int32_t MulDiv(int32_t a, int32_t b, int32_t c)

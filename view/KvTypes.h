@@ -107,6 +107,8 @@ enum class TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
 
 // Rounded a * b / c with a 64-bit intermediate, as the desktop's MulDiv; -1 when c is 0.
 int32_t MulDiv(int32_t a, int32_t b, int32_t c);
+// AValue limited to the 32-bit range: pixel positions far outside a window stay far outside.
+int32_t ClampToInt32(int64_t AValue);
 
 // Errors carry their formatted message (UTF-8) and leave the object as it was.
 class Exception : public std::runtime_error {

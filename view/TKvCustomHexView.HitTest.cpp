@@ -7,16 +7,6 @@
 #include "view/TRawData.h"
 
 #include <algorithm>
-#include <limits>
-
-namespace
-{
-int32_t ClampToInt32(int64_t AValue)
-{
-    return int32_t(
-        std::clamp<int64_t>(AValue, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-} // namespace
 
 TMouseHitInfo TKvCustomHexView::GetHitInfo(int64_t X, int64_t Y, TShiftState Shift)
 {

@@ -178,12 +178,8 @@ void TKvCustomHexView::InvalidateRows(int64_t AStartRow, int64_t AEndRow)
 {
     if (!FHost || !FHandleAllocated)
         return;
-    auto clampY = [](int64_t AValue) {
-        return int32_t(
-            std::clamp<int64_t>(AValue, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-    };
-    const TRect band { int32_t(GetLeftColumnsWidth() + FScrollOffset.X), clampY(GetRowTop(AStartRow)), ClientWidth(),
-        clampY(GetRowTop(AEndRow)) };
+    const TRect band { int32_t(GetLeftColumnsWidth() + FScrollOffset.X), ClampToInt32(GetRowTop(AStartRow)),
+        ClientWidth(), ClampToInt32(GetRowTop(AEndRow)) };
     FHost->InvalidateRect(band);
 }
 
