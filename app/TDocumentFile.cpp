@@ -42,13 +42,7 @@ int32_t TOpenedExtent::Read(void* ABuffer, int32_t ACount)
     const int32_t n = int32_t(std::min<int64_t>(ACount, FSize - FPos));
     auto* p = static_cast<uint8_t*>(ABuffer);
     FFile->SetPosition(FPos);
-    int32_t done = 0;
-    while (done < n) {
-        int32_t got = FFile->Read(p + done, n - done);
-        if (got <= 0)
-            break;
-        done += got;
-    }
+    const auto done = int32_t(FFile->ReadUpTo(p, n));
     if (done < n) {
         std::memset(p + done, 0, size_t(n - done));
         FShortRead = true;

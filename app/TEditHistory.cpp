@@ -87,14 +87,7 @@ TEditHistory::TFileBackup TEditHistory::BackupPending(TStream& AStream) const
     ForEachPending([&](const TSpan& s) {
         std::vector<uint8_t> bytes(size_t(s.Len));
         AStream.SetPosition(s.AddrVA);
-        int64_t done = 0;
-        while (done < s.Len) {
-            int32_t got = AStream.Read(bytes.data() + done, int32_t(std::min<int64_t>(s.Len - done, INT32_MAX)));
-            if (got <= 0)
-                break;
-            done += got;
-        }
-        bytes.resize(size_t(done));
+        bytes.resize(size_t(AStream.ReadUpTo(bytes.data(), s.Len)));
         backup.emplace_back(s.AddrVA, std::move(bytes));
     });
     return backup;
@@ -135,14 +128,7 @@ int32_t ReadAt(TStream& AStream, int64_t AAddr, std::vector<uint8_t>& ABuf, int3
 {
     ABuf.resize(size_t(ACount));
     AStream.SetPosition(AAddr);
-    int32_t done = 0;
-    while (done < ACount) {
-        int32_t got = AStream.Read(ABuf.data() + done, ACount - done);
-        if (got <= 0)
-            break;
-        done += got;
-    }
-    return done;
+    return int32_t(AStream.ReadUpTo(ABuf.data(), ACount));
 }
 
 } // namespace

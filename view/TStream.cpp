@@ -27,17 +27,24 @@ void TStream::SetSize(int64_t)
     throw EStreamError("Stream size cannot be changed");
 }
 
-void TStream::ReadBuffer(void* ABuffer, int64_t ACount)
+int64_t TStream::ReadUpTo(void* ABuffer, int64_t ACount)
 {
     auto* p = static_cast<uint8_t*>(ABuffer);
-    while (ACount > 0) {
-        int32_t chunk = ACount > INT32_MAX ? INT32_MAX : int32_t(ACount);
-        int32_t got = Read(p, chunk);
+    int64_t done = 0;
+    while (done < ACount) {
+        int32_t chunk = ACount - done > INT32_MAX ? INT32_MAX : int32_t(ACount - done);
+        int32_t got = Read(p + done, chunk);
         if (got <= 0)
-            throw EReadError("Stream read error");
-        p += got;
-        ACount -= got;
+            break;
+        done += got;
     }
+    return done;
+}
+
+void TStream::ReadBuffer(void* ABuffer, int64_t ACount)
+{
+    if (ACount > 0 && ReadUpTo(ABuffer, ACount) < ACount)
+        throw EReadError("Stream read error");
 }
 
 void TStream::WriteBuffer(const void* ABuffer, int64_t ACount)

@@ -24,6 +24,8 @@ public:
     void SetPosition(int64_t APos) { Seek(APos, TSeekOrigin::soBeginning); }
     int64_t Size() { return GetSize(); }
 
+    // Reads until ACount bytes are in or the stream gives no more; returns how many came.
+    int64_t ReadUpTo(void* ABuffer, int64_t ACount);
     // Read or write exactly ACount bytes or raise EReadError / EWriteError.
     void ReadBuffer(void* ABuffer, int64_t ACount);
     void WriteBuffer(const void* ABuffer, int64_t ACount);
