@@ -317,34 +317,25 @@ void TRowHexPainter::DrawHeaderColumn(TCanvas& ACanvas, TColumnType AColumn, TRe
 bool TRowHexPainter::GetCaretPosition(const TCaretPosData& ACaretPosData, TPoint& APos, std::u16string& AChar)
 {
     AChar.clear();
-    if (!AcceptCaret(ACaretPosData.Column) || ACaretPosData.CharIndex < 0)
+    const TColumnType c = ACaretPosData.Column;
+    if (!AcceptCaret(c) || ACaretPosData.CharIndex < 0 || (c != TColumnType::ctOpcode && c != TColumnType::ctDescription)
+        || !FOwner.Header().Columns().Contains(c))
         return false;
-    const TCustomHexViewHeader& header = FOwner.Header();
-    for (TColumnType c : ViewColumns) {
-        if (!header.Columns().Contains(c))
-            continue;
-        if (c != ACaretPosData.Column || (c != TColumnType::ctOpcode && c != TColumnType::ctDescription)) {
-            APos.X += header.GetColWidth(c);
-            continue;
-        }
-        const int64_t rawLength = FRawData.GetDataAtRowIndex(ACaretPosData.RowIndex).RawLength();
-        if (ACaretPosData.CharIndex > TextMetric().CharCount(c, rawLength))
-            return false;
-        const std::u16string text = ColumnAsString(c);
-        const auto index = size_t(ACaretPosData.CharIndex);
-        const char16_t ch = index < text.size() ? text[index] : u'\0';
-        AChar.assign(1, ch);
-        if (ch == u'\0')
-            return false;
-        APos.X += TextMargin();
-        APos.Y += RowHeight();
-        const int32_t w = TextMetric().CharLength(c, 0, ACaretPosData.CharIndex - 1);
-        if (w >= header.GetColWidth(c) - 2 * TextMargin())
-            return false;
-        APos.X += w;
-        return true;
-    }
-    return false;
+    const int64_t rawLength = FRawData.GetDataAtRowIndex(ACaretPosData.RowIndex).RawLength();
+    if (ACaretPosData.CharIndex > TextMetric().CharCount(c, rawLength))
+        return false;
+    const std::u16string text = ColumnAsString(c);
+    const auto index = size_t(ACaretPosData.CharIndex);
+    const char16_t ch = index < text.size() ? text[index] : u'\0';
+    AChar.assign(1, ch);
+    if (ch == u'\0')
+        return false;
+    const int32_t w = TextMetric().CharLength(c, 0, ACaretPosData.CharIndex - 1);
+    if (w >= FOwner.Header().GetColWidth(c) - 2 * TextMargin())
+        return false;
+    APos.X = ColumnRect(APos, c).Left + TextMargin() + w;
+    APos.Y += RowHeight();
+    return true;
 }
 
 void TRowHexPainter::UpdateHitInfo(TMouseHitInfo& AHitInfo)
