@@ -235,6 +235,9 @@ TEST_F(QuillonDumpTest, LinesHoldAddressValuesAndCharacters)
         "08 | 6F 72 6C 64 2C 20 61 6E | orld, an\n"
         "10 | 64 20 6D 6F 72 65 E9    | d more\xC3\xA9\n");
 
+    // Code page numbers are numbers like the others: hexadecimal with 0x too.
+    EXPECT_EQ(Dump("--bytes-per-row 8 --encoding cp:0x4E4 " + Quote(file)).Out, run.Out);
+
     run = Dump("--offset 0x10 --length 3 --bytes-per-row 3 --address-width 32 --mode text " + Quote(file));
     EXPECT_EQ(run.Out, "00000010 | d m   | d m\n"); // room for the blanks between characters
     run = Dump("--mode hex16 --length 3 --encoding utf16le " + Quote(file));

@@ -78,13 +78,36 @@ TByteViewMode ParseMode(std::string_view AText)
     throw EUsageError("--mode: unknown mode '" + std::string(AText) + "'");
 }
 
-bool IsEncodingSpec(std::string_view AText)
+// --encoding's value into the options: one of the named encodings, cp:N or name:NAME.
+void ParseEncoding(std::string_view AText, TDumpOptions& AOptions)
 {
-    for (std::string_view name : { "ansi", "ascii", "utf16le", "utf16be", "utf7", "utf8" }) {
-        if (AText == name)
-            return true;
+    using T = TCharEncoderType;
+    static constexpr std::pair<std::string_view, T> Named[] = {
+        { "ansi", T::cetAnsi },
+        { "ascii", T::cetAscii },
+        { "utf16le", T::cetUnicode },
+        { "utf16be", T::cetBigEndianUnicode },
+        { "utf7", T::cetUTF7 },
+        { "utf8", T::cetUTF8 },
+    };
+    for (const auto& [name, type] : Named) {
+        if (AText == name) {
+            AOptions.EncodeType = type;
+            return;
+        }
     }
-    return (AText.starts_with("cp:") && AText.size() > 3) || (AText.starts_with("name:") && AText.size() > 5);
+    if (AText.starts_with("cp:") && AText.size() > 3) {
+        const int64_t page = ParseNumber("--encoding", AText.substr(3));
+        if (page > INT32_MAX)
+            throw EUsageError("--encoding: not a code page number: '" + std::string(AText.substr(3)) + "'");
+        AOptions.EncodeType = T::cetCodePage;
+        AOptions.CodePage = int32_t(page);
+    } else if (AText.starts_with("name:") && AText.size() > 5) {
+        AOptions.EncodeType = T::cetEncodingName;
+        AOptions.EncodingName = AText.substr(5);
+    } else {
+        throw EUsageError("--encoding: unknown encoding '" + std::string(AText) + "'");
+    }
 }
 
 } // namespace
@@ -130,9 +153,7 @@ TDumpOptions ParseDumpOptions(int argc, const char* const* argv)
             options.Mode = ParseMode(value);
         } else if (name == "--encoding") {
             takeValue();
-            if (!IsEncodingSpec(value))
-                throw EUsageError("--encoding: unknown encoding '" + std::string(value) + "'");
-            options.Encoding = value;
+            ParseEncoding(value, options);
         } else if (name == "--bytes-per-row") {
             takeValue();
             options.BytesPerRow = ParseNumber(name, value);

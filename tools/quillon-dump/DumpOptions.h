@@ -18,8 +18,10 @@ public:
 struct TDumpOptions {
     std::string FileName;
     TByteViewMode Mode = TByteViewMode::bvmHex8;
-    // "ansi", "ascii", "utf16le", "utf16be", "utf7", "utf8", "cp:N" or "name:NAME".
-    std::string Encoding = "ansi";
+    // From --encoding: a named encoding, "cp:N" (a code page) or "name:NAME" (an iconv name).
+    TCharEncoderType EncodeType = TCharEncoderType::cetAnsi;
+    int32_t CodePage = 0;
+    std::string EncodingName;
     int64_t BytesPerRow = 0; // 0: the editor's row length for the mode
     int64_t Offset = 0;
     std::optional<int64_t> Length;

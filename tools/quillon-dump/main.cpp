@@ -71,47 +71,34 @@ private:
     int FFd;
 };
 
-void SetEncoding(TCharEncoder& AEncoder, const std::string& ASpec)
+// Sets the encoding the options ask for; raises EUsageError when the machine has no such one.
+void SetEncoding(TCharEncoder& AEncoder, const TDumpOptions& AOptions)
 {
-    using T = TCharEncoderType;
-    static const std::pair<const char*, T> Named[] = {
-        { "ansi", T::cetAnsi },
-        { "ascii", T::cetAscii },
-        { "utf16le", T::cetUnicode },
-        { "utf16be", T::cetBigEndianUnicode },
-        { "utf7", T::cetUTF7 },
-        { "utf8", T::cetUTF8 },
-    };
-    for (const auto& [name, type] : Named) {
-        if (ASpec == name) {
-            AEncoder.SetEncodeType(type);
-            return;
-        }
+    switch (AOptions.EncodeType) {
+    case TCharEncoderType::cetCodePage:
+        AEncoder.SetCodePage(AOptions.CodePage);
+        AEncoder.SetEncodeType(AOptions.EncodeType);
+        if (AEncoder.CodePage() != AOptions.CodePage || AEncoder.EncodeType() != AOptions.EncodeType)
+            throw EUsageError("--encoding: unsupported code page " + std::to_string(AOptions.CodePage));
+        break;
+    case TCharEncoderType::cetEncodingName: {
+        const std::u16string name = FromUtf8(AOptions.EncodingName);
+        AEncoder.SetEncodingName(name);
+        AEncoder.SetEncodeType(AOptions.EncodeType);
+        if (AEncoder.EncodingName() != name || AEncoder.EncodeType() != AOptions.EncodeType)
+            throw EUsageError("--encoding: unsupported encoding name '" + AOptions.EncodingName + "'");
+        break;
     }
-    if (ASpec.starts_with("cp:")) {
-        const std::string number = ASpec.substr(3);
-        char* end = nullptr;
-        errno = 0;
-        long page = std::strtol(number.c_str(), &end, 10);
-        if (*end != 0 || errno != 0 || page < 0 || page > 0x7FFFFFFF)
-            throw EUsageError("--encoding: not a code page number: '" + number + "'");
-        AEncoder.SetCodePage(int32_t(page));
-        AEncoder.SetEncodeType(T::cetCodePage);
-        if (AEncoder.CodePage() != page || AEncoder.EncodeType() != T::cetCodePage)
-            throw EUsageError("--encoding: unsupported code page " + number);
-        return;
+    default:
+        AEncoder.SetEncodeType(AOptions.EncodeType);
+        break;
     }
-    const std::u16string name = FromUtf8(ASpec.substr(5));
-    AEncoder.SetEncodingName(name);
-    AEncoder.SetEncodeType(T::cetEncodingName);
-    if (AEncoder.EncodingName() != name || AEncoder.EncodeType() != T::cetEncodingName)
-        throw EUsageError("--encoding: unsupported encoding name '" + ASpec.substr(5) + "'");
 }
 
 void Dump(const TDumpOptions& AOptions)
 {
     TCharEncoder encoder(nullptr);
-    SetEncoding(encoder, AOptions.Encoding);
+    SetEncoding(encoder, AOptions);
 
     TFile file(AOptions.FileName);
     struct stat st {
