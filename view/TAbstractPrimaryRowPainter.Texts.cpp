@@ -147,26 +147,20 @@ std::u16string TAbstractPrimaryRowPainter::ColumnAsCopyText(TColumnType AColumn,
     const int32_t s = metric.ValueOffsetToCharIndex(AColumn, int32_t(FSelData.FirstSelectIndex)) + 1;
     const int32_t e = metric.ValueOffsetToCharIndex(AColumn, int32_t(FSelData.SecondSelectIndex)) + perValue;
     const auto len = int32_t(AText.size());
-    auto masked = [&](int32_t AFirst, int32_t ALast) {
-        // Characters AFirst..ALast (1-based) of AText shown, the rest as ellipses.
-        std::u16string m(AText.size(), Ellipsis);
-        for (int32_t i = std::max(AFirst, 1); i <= std::min(ALast, len); ++i)
-            m[size_t(i - 1)] = AText[size_t(i - 1)];
-        return m;
-    };
-    std::u16string shown;
+    // Characters lo..hi (1-based) of AText are shown; the others become ellipses.
+    int32_t lo = 1, hi = len;
     switch (FSelData.SelectStyle) {
     case TSelectStyle::ssAllSelected:
-        shown = AText;
         break;
     case TSelectStyle::ssLeftSelected:
-        shown = masked(1, s + perValue - 1);
+        hi = s + perValue - 1;
         break;
     case TSelectStyle::ssCenterSelected:
-        shown = masked(s, e);
+        lo = s;
+        hi = e;
         break;
     case TSelectStyle::ssRightSelected:
-        shown = masked(s, len);
+        lo = s;
         break;
     case TSelectStyle::ssNone:
         return result;
@@ -177,9 +171,9 @@ std::u16string TAbstractPrimaryRowPainter::ColumnAsCopyText(TColumnType AColumn,
         return result;
     int32_t i = 1;
     int32_t prev = metric.CharWidth(AColumn, 0);
-    for (int32_t p = 1; p <= int32_t(shown.size()); ++p) {
+    for (int32_t p = 1; p <= len; ++p) {
         if (i <= width)
-            result[size_t(i - 1)] = shown[size_t(p - 1)];
+            result[size_t(i - 1)] = p >= lo && p <= hi ? AText[size_t(p - 1)] : Ellipsis;
         const int32_t w = metric.CharWidth(AColumn, (p - 1) % count);
         if (w > prev)
             ++i;
