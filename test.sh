@@ -6,11 +6,14 @@ cd "$(dirname "$0")"
 source scripts/deps.sh
 quillon_ensure_deps
 
-# The view layer must stay free of Qt: it reaches the toolkit only through its canvas and host.
-if grep -rnE '#\s*include\s*[<"]Q[A-Za-z]*' view/; then
-    echo "view/ includes a Qt header" >&2
-    exit 1
-fi
+# The view and the document core must stay free of Qt: the view reaches the toolkit only through
+# its canvas and host, the document only through the file streams.
+for layer in view document; do
+    if grep -rnE '#\s*include\s*[<"]Q[A-Za-z]*' "$layer/"; then
+        echo "$layer/ includes a Qt header" >&2
+        exit 1
+    fi
+done
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)

@@ -2,7 +2,7 @@
 // end-of-search message and, for long scans, a progress dialog with a Cancel button.
 #pragma once
 
-#include "app/TDataSearch.h"
+#include "document/TDataSearch.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

@@ -2,9 +2,9 @@
 // shows it, the edit history with its change marks, and the bookmarks.
 #pragma once
 
-#include "app/TDataSearch.h"
-#include "app/TDocumentFile.h"
-#include "app/TEditHistory.h"
+#include "document/TDataSearch.h"
+#include "document/TDocumentFile.h"
+#include "document/TEditHistory.h"
 #include "view/KvHexView.Common.h"
 
 #include <QString>

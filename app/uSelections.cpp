@@ -1,7 +1,7 @@
 // The selection list window and the main window's keeper of it.
 #include "app/uSelections.h"
 
-#include "app/TDataSearch.h"
+#include "document/TDataSearch.h"
 #include "view/TSelections.h"
 
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 // reads of a real file through the window.
 #include "BenchFiles.h"
 
-#include "app/uDataStream.h"
+#include "document/uDataStream.h"
 #include "platform/TFileStream.h"
 #include "tests/support/MemoryStream.h"
 

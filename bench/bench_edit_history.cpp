@@ -1,7 +1,7 @@
 // What the edit history costs a repaint: laying the pending records over a freshly filled window
 // (one typed byte per record, spread over the file or outside the window) against the window
 // without records, and the change flags of one drawn row.
-#include "app/TEditHistory.h"
+#include "document/TEditHistory.h"
 #include "tests/support/MemoryStream.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include "BenchMain.h"
 
 #include "app/uDataFrame.h"
-#include "app/uDataStream.h"
+#include "document/uDataStream.h"
 #include "platform/TQtCanvas.h"
 #include "platform/THexViewWidget.h"
 #include "view/TKvHexView.h"

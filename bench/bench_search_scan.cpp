@@ -2,8 +2,8 @@
 // against memmem and memcpy over the same bytes held in memory.
 #include "BenchFiles.h"
 
-#include "app/TDataSearch.h"
-#include "app/TDocumentFile.h"
+#include "document/TDataSearch.h"
+#include "document/TDocumentFile.h"
 
 #include <benchmark/benchmark.h>
 

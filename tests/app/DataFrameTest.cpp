@@ -2,7 +2,7 @@
 // width, typing through the view, undo and redo with the caret, saving, the red change marks on
 // a recording canvas, fills by zeros, bookmarks, and files that change under an open page.
 #include "app/uDataFrame.h"
-#include "tests/app/FaultyFileStream.h"
+#include "tests/support/FaultyFileStream.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/ScratchDir.h"

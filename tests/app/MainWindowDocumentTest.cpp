@@ -4,7 +4,7 @@
 
 #include "app/TPageFrameAdapter.h"
 #include "app/uDataFrame.h"
-#include "tests/app/FaultyFileStream.h"
+#include "tests/support/FaultyFileStream.h"
 #include "view/TCustomHexViewHeader.h"
 #include "view/TKvHexView.h"
 

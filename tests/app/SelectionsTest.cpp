@@ -1,6 +1,6 @@
 // The selection list window: its lines from the kept matches, one window at most, refills,
 // closing and reopening, and the double click that moves the view.
-#include "app/TDataSearch.h"
+#include "document/TDataSearch.h"
 #include "app/uSelections.h"
 #include "view/TSelections.h"
 

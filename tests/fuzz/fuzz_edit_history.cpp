@@ -3,8 +3,8 @@
 // through a link, which must be refused) and disks that fail in the middle of a save. After
 // every step the shown bytes must equal a plain byte-array model, and after every save the file
 // must equal it too.
-#include "app/TDocumentFile.h"
-#include "tests/app/FaultyFileStream.h"
+#include "document/TDocumentFile.h"
+#include "tests/support/FaultyFileStream.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "view/TCharEncoder.h"
 

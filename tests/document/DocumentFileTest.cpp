@@ -1,8 +1,8 @@
 // A document's file on real temporary files: read-only fallback, saving in place and under
 // another name, the files Save As must never replace, failing disks, and files that change
 // under an open document.
-#include "app/TDocumentFile.h"
-#include "tests/app/FaultyFileStream.h"
+#include "document/TDocumentFile.h"
+#include "tests/support/FaultyFileStream.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/ScratchDir.h"

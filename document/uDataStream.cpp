@@ -1,5 +1,5 @@
 // The buffered read window over a document's file.
-#include "app/uDataStream.h"
+#include "document/uDataStream.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The byte search inside one chunk must find exactly what memmem finds: the first occurrence,
 // at any place relative to its sixteen-byte steps, also in data full of near matches.
-#include "app/TDataSearch.h"
+#include "document/TDataSearch.h"
 
 #include <gtest/gtest.h>
 

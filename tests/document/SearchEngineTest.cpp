@@ -1,7 +1,7 @@
 // The byte search over a stream: matches in order and without overlap, the current and kept
 // marks, the end messages, chunk borders, long search bytes, and stopping half-way.
-#include "app/TDataSearch.h"
-#include "app/uDataStream.h"
+#include "document/TDataSearch.h"
+#include "document/uDataStream.h"
 #include "tests/support/MemoryStream.h"
 
 #include <gtest/gtest.h>

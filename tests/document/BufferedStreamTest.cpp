@@ -1,6 +1,6 @@
 // The buffered read window: where refills start, when OnUpdate fires, reads at the end of the
 // data, seeking, switching the underlying stream and the errors it raises.
-#include "app/uDataStream.h"
+#include "document/uDataStream.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/MemoryStream.h"
 

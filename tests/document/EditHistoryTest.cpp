@@ -1,7 +1,7 @@
 // The edit history against an in-memory file: what the overlay shows, what saving writes, and
 // that both stay equal to a simple replay model through any mix of edits, undo, redo and saves.
-#include "app/TEditHistory.h"
-#include "app/uDataStream.h"
+#include "document/TEditHistory.h"
+#include "document/uDataStream.h"
 #include "tests/support/MemoryStream.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Opening, saving and closing the file of a document page.
-#include "app/TDocumentFile.h"
+#include "document/TDocumentFile.h"
 
 #include <algorithm>
 #include <cstdio>

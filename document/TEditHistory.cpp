@@ -1,5 +1,5 @@
 // The edit history of a document page and the change flags of the row being drawn.
-#include "app/TEditHistory.h"
+#include "document/TEditHistory.h"
 
 #include <algorithm>
 #include <climits>

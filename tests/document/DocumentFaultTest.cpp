@@ -1,8 +1,8 @@
 // A document's file when the disk or the file system goes wrong: writes that fail part-way,
 // a really full file system, a read-only mount, files changed or removed under an open
 // document, things that are not files, empty files and names that are not UTF-8.
-#include "app/TDocumentFile.h"
-#include "tests/app/FaultyFileStream.h"
+#include "document/TDocumentFile.h"
+#include "tests/support/FaultyFileStream.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/ScratchDir.h"

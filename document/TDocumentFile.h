@@ -2,8 +2,8 @@
 // and the rules for saving it in place or under another name. Qt-free; the page glues it to a view.
 #pragma once
 
-#include "app/TEditHistory.h"
-#include "app/uDataStream.h"
+#include "document/TEditHistory.h"
+#include "document/uDataStream.h"
 #include "platform/TFileStream.h"
 
 #include <functional>

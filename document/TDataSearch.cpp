@@ -1,8 +1,8 @@
 // The forward byte search of a document page: chunked reads through the page's read window,
 // a vectorised scan backed by memmem inside each chunk, the current and kept matches as tagged extra selections.
-#include "app/TDataSearch.h"
+#include "document/TDataSearch.h"
 
-#include "app/uDataStream.h"
+#include "document/uDataStream.h"
 #include "view/TStream.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The reading contract every stream of the program keeps, checked on each of them: the memory
 // stream of the tests, the file stream, and the buffered window over either.
-#include "app/uDataStream.h"
+#include "document/uDataStream.h"
 #include "platform/TFileStream.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/MemoryStream.h"
