@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -272,6 +274,10 @@ TEST_F(QuillonDumpTest, BadCommandLinesEndWithOneErrorLineAndStatusTwo)
         "--length -1 " + file,
         "--offset 12x " + file,
         "--offset 99999999999999999999 " + file,
+        "--offset 0x10000000000000000 " + file,
+        // Offsets are unsigned 64-bit numbers, and so is the end of the range they make.
+        "--offset 0xFFFFFFFFFFFFFFF0 --length 0x10 /dev/zero",
+        "--offset 1 --length 0xFFFFFFFFFFFFFFFF /dev/zero",
         "--encoding cp:99999 " + file,
         "--encoding name:NO-SUCH " + file,
         "--encoding latin " + file,
@@ -281,6 +287,7 @@ TEST_F(QuillonDumpTest, BadCommandLinesEndWithOneErrorLineAndStatusTwo)
         "",
         file + " " + file,
         Quote(Temp("does_not_exist.bin")),
+        Quote(Temp("no\nsuch\xE9.bin")), // a name's newline must not break the one line
         Quote(::testing::TempDir()),
     };
     for (const std::string& a : args) {
@@ -297,6 +304,9 @@ TEST_F(QuillonDumpTest, HelpPrintsTheUsage)
     TRun run = Dump("--help");
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out.rfind("Usage: quillon-dump [options] FILE", 0), 0u);
+    // What a script needs to know: standard input, waiting FIFOs and what the statuses mean.
+    for (const char* topic : { "standard input", "FIFO", "Exit status" })
+        EXPECT_NE(run.Out.find(topic), std::string::npos) << topic;
 }
 
 // The dump is how a user gets the editor's rows out of a file without the editor: a whole row
@@ -346,13 +356,182 @@ TEST_F(QuillonDumpTest, WholeRowsReadLikeTextCopiedFromTheEditor)
         std::u16string copied;
         ASSERT_TRUE(SelectionCopyText(view, TCopyStyle::csAsText, copied)) << c.Mode;
 
-        TRun run = Dump(std::string("--address-width 32 --encoding cp:1252 --bytes-per-row ") + std::to_string(c.BytesPerRow)
-            + " --mode " + c.Mode + " " + Quote(file));
+        TRun run = Dump(std::string("--address-width 32 --encoding cp:1252 --bytes-per-row ")
+            + std::to_string(c.BytesPerRow) + " --mode " + c.Mode + " " + Quote(file));
         ASSERT_EQ(run.Status, 0) << c.Mode << ": " << run.Err;
         std::string expected = ToUtf8(copied);
         for (size_t at; (at = expected.find("\r\n")) != std::string::npos;)
             expected.erase(at, 1);
         EXPECT_EQ(run.Out, expected) << c.Mode;
     }
+    ::unlink(file.c_str());
+}
+
+namespace
+{
+
+// Thai text in code page 874: every letter takes three bytes of UTF-8, the most a cell can take.
+// Words and so rows vary in length, so some row comes to the end of the output buffer with a
+// little less room than it needs: with this seed that happens at 64 and 100 bytes per row.
+std::string ThaiText(size_t ASize)
+{
+    std::mt19937 random(29);
+    std::string text;
+    text.reserve(ASize);
+    while (text.size() < ASize) {
+        for (unsigned n = 1 + random() % 10; n > 0; --n)
+            text += char(0xA1 + random() % (0xFB - 0xA1));
+        text += random() % 16 == 0 ? '\n' : ' ';
+    }
+    text.resize(ASize);
+    return text;
+}
+
+// Where two long outputs part: the first line that differs, as "line N".
+std::string FirstDifference(const std::string& A, const std::string& B)
+{
+    const auto [a, b] = std::mismatch(A.begin(), A.end(), B.begin(), B.end());
+    if (a == A.end() && b == B.end())
+        return "none";
+    return "line " + std::to_string(std::count(A.begin(), a, '\n') + 1);
+}
+
+struct TPiecesCase {
+    const char* Name;
+    bool Thai; // else all bytes 0x80, the euro sign of code page 1252
+    uint64_t Size;
+    const char* Args;
+    uint64_t BytesPerRow;
+};
+
+void PrintTo(const TPiecesCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.Args;
+}
+
+class QuillonDumpPiecesTest : public QuillonDumpTest, public ::testing::WithParamInterface<TPiecesCase>
+{
+};
+
+} // namespace
+
+// Rows whose characters all take three bytes of UTF-8, short and very long rows: the whole file in
+// one run must read exactly like the same bytes dumped in pieces of 64 KiB (cut at row ends).
+TEST_P(QuillonDumpPiecesTest, LongOutputEqualsTheDumpOfTheSameBytesInPieces)
+{
+    const TPiecesCase& c = GetParam();
+    const std::string file = Temp(c.Thai ? "quillon_dump_thai.txt" : "quillon_dump_0x80.bin");
+    Write(file, c.Thai ? ThaiText(c.Size) : std::string(c.Size, '\x80'));
+    const std::string args = std::string(c.Args) + " " + Quote(file);
+
+    TRun whole = Dump(args);
+    ASSERT_EQ(whole.Status, 0) << whole.Err;
+    EXPECT_EQ(Lines(whole.Out).size(), (c.Size + c.BytesPerRow - 1) / c.BytesPerRow);
+
+    const uint64_t piece = std::max<uint64_t>(1, 65536 / c.BytesPerRow) * c.BytesPerRow;
+    std::string command = "true";
+    for (uint64_t at = 0; at < c.Size; at += piece) {
+        command += " && " + Quote(QUILLON_DUMP_PATH) + " --offset " + std::to_string(at) + " --length "
+            + std::to_string(piece) + " " + args;
+    }
+    TRun pieces = Shell(command);
+    ASSERT_EQ(pieces.Status, 0) << pieces.Err;
+    // Megabytes each: say where they part rather than print both.
+    EXPECT_TRUE(whole.Out == pieces.Out) << "first difference: " << FirstDifference(whole.Out, pieces.Out);
+    ::unlink(file.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, QuillonDumpPiecesTest,
+    ::testing::Values(TPiecesCase { "Thai", true, 2'500'000, "--mode text --encoding cp:874", 64 },
+        TPiecesCase { "ThaiRowsOf100", true, 2'500'000, "--mode text --encoding cp:874 --bytes-per-row 100", 100 },
+        TPiecesCase {
+            "ThaiRowsOf1MiB", true, 2'500'000, "--mode text --encoding cp:874 --bytes-per-row 1048576", 1048576 },
+        TPiecesCase { "EuroSigns", false, uint64_t(8) << 20, "--mode text --encoding cp:1252 --bytes-per-row 42", 42 }),
+    [](const ::testing::TestParamInfo<TPiecesCase>& AInfo) { return std::string(AInfo.param.Name); });
+
+// A file cut while it is dumped: the rows read stay printed, the status says the dump is not
+// whole, and the message names the file (escaped) and how far the dump got.
+TEST_F(QuillonDumpTest, FileThatShrinksWhileReadEndsWithStatusOneAndTheOffsetReached)
+{
+    const std::string file = Temp("quillon_dump_cut\nshort\xE9.bin");
+    const std::string errPath = Temp("quillon_dump_cut_stderr.txt");
+    Write(file, "");
+    ASSERT_EQ(::truncate(file.c_str(), 64 << 20), 0);
+    // The dump reads 4 MiB before it prints a row and cannot read on before its output is taken:
+    // once the first byte has come, the cut lands before the second read, every time.
+    FILE* pipe = ::popen((Quote(QUILLON_DUMP_PATH) + " " + Quote(file) + " 2>" + Quote(errPath)).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out(1, char(std::fgetc(pipe)));
+    ASSERT_EQ(::truncate(file.c_str(), 1'000'000), 0);
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), size_t(4 << 20) / 16);
+    EXPECT_EQ(Split(lines.back()).Address, "003FFFF0");
+    const std::string escaped
+        = ::testing::TempDir() + std::to_string(::getpid()) + "_quillon_dump_cut\\nshort\\xE9.bin";
+    EXPECT_EQ(ReadAll(errPath),
+        "quillon-dump: '" + escaped + "' ended at offset 0x400000 instead of 0x4000000: it shrank while it was read\n");
+
+    // Asking for more than the file holds is not a cut.
+    TRun run = Dump("--offset 999990 --length 100 " + Quote(file));
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(Lines(run.Out).size(), 1u);
+    ::unlink(file.c_str());
+    ::unlink(errPath.c_str());
+}
+
+// /proc files report a size of 0 and have content all the same.
+TEST_F(QuillonDumpTest, FilesThatClaimToBeEmptyAreReadToTheirEnd)
+{
+    TRun run = Dump("--mode text /proc/self/status");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_GT(lines.size(), 10u);
+    EXPECT_EQ(Split(lines[0]).Chars.rfind("Name:.quillon-dump.", 0), 0u) << lines[0];
+
+    run = Dump("--mode text --offset 6 --length 12 --bytes-per-row 12 /proc/self/status");
+    EXPECT_EQ(run.Out, "00000006 | quillon-dump" + std::string(11, ' ') + " | quillon-dump\n");
+}
+
+TEST_F(QuillonDumpTest, AddressesRunPastTwoToTheSixtyThirdUnsigned)
+{
+    const std::string zeros = " | 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 | ................\n";
+    TRun run = Dump("--offset 0x7FFFFFFFFFFFFFF0 --length 0x20 /dev/zero");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "7FFFFFFFFFFFFFF0" + zeros + "8000000000000000" + zeros);
+    // Without a length the dump stops where 64-bit offsets end.
+    run = Dump("--offset 0xFFFFFFFFFFFFFFE0 /dev/zero");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out,
+        "FFFFFFFFFFFFFFE0" + zeros
+            + "FFFFFFFFFFFFFFF0 | 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00    | ...............\n");
+}
+
+TEST_F(QuillonDumpTest, DashReadsStandardInputAndAFifoWaitsForItsWriter)
+{
+    const std::string expected = "00000002 | 6C 6C 6F 20 77 6F 72 6C 64" + std::string(21, ' ') + " | llo world\n";
+    const std::string tool = Quote(QUILLON_DUMP_PATH);
+    TRun run = Shell("printf 'hello world' | " + tool + " --offset 2 -");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, expected);
+
+    // A file on standard input is still a file: its size sets the address width, and it seeks.
+    const std::string file = Temp("quillon_dump_stdin.bin");
+    Write(file, "hello world");
+    run = Shell(tool + " --offset 2 - < " + Quote(file));
+    EXPECT_EQ(run.Out, "02 | 6C 6C 6F 20 77 6F 72 6C 64" + std::string(21, ' ') + " | llo world\n");
+    EXPECT_EQ(run.Out, Dump("--offset 2 " + Quote(file)).Out);
+
+    // The dump opens the FIFO first and waits; the writer comes afterwards.
+    const std::string fifo = Temp("quillon_dump_fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    run = Shell(tool + " --offset 2 " + Quote(fifo) + " & printf 'hello world' > " + Quote(fifo) + "; wait $!");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, expected);
+    ::unlink(fifo.c_str());
     ::unlink(file.c_str());
 }

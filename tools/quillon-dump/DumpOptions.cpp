@@ -1,6 +1,7 @@
 // Parsing of quillon-dump's options: modes, encodings, numbers in decimal or 0x hex.
 #include "DumpOptions.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -9,18 +10,26 @@
 const char* const DumpUsage
     = "Usage: quillon-dump [options] FILE\n"
       "Prints FILE as rows: address | values | characters, as the Quillon editor shows them.\n"
+      "FILE - reads standard input (name a file called - as ./-). A FIFO with no writer yet is\n"
+      "waited for, as cat does. Files that report a size of 0 but have content (as in /proc and\n"
+      "/sys) are read to their end like a pipe.\n"
       "\n"
       "  --mode MODE            hex8 (default), hex16, hex32, hex64, int8, int16, int32, int64,\n"
       "                         uint8, uint16, uint32, uint64, float32, float64, float80, text\n"
       "  --encoding ENC         ansi (default), ascii, utf16le, utf16be, utf7, utf8,\n"
       "                         cp:N (a code page number), name:NAME (an iconv encoding name)\n"
-      "  --bytes-per-row N      bytes in one row (default: 8 for int8/uint8, 20 for float80,\n"
-      "                         64 for text, 16 otherwise)\n"
+      "  --bytes-per-row N      bytes in one row, 1 to 1048576 (default: 8 for int8/uint8,\n"
+      "                         20 for float80, 64 for text, 16 otherwise)\n"
       "  --offset N             first byte to dump\n"
       "  --length N             number of bytes to dump (default: to the end of the file)\n"
-      "  --address-width BITS   8, 16, 32 or 64 (default: by the file size)\n"
+      "  --address-width BITS   8, 16, 32 or 64 (default: by the file size; 32 for pipes)\n"
       "  --help                 print this text\n"
-      "Numbers are decimal or hexadecimal with a 0x prefix.\n";
+      "Numbers are decimal or hexadecimal with a 0x prefix, up to 0xFFFFFFFFFFFFFFFF;\n"
+      "--offset plus --length may not pass that either.\n"
+      "\n"
+      "Exit status: 0 when everything was dumped; 1 when reading or writing failed, or the\n"
+      "file ended before the size it had when the dump began (what was read is printed);\n"
+      "2 for a bad command line or a FILE that cannot be opened.\n";
 
 namespace
 {
@@ -44,7 +53,12 @@ constexpr std::array<std::pair<std::string_view, TByteViewMode>, 16> ModeNames =
     { "text", TByteViewMode::bvmText },
 } };
 
-int64_t ParseNumber(std::string_view AOption, std::string_view AText)
+std::string Quoted(std::string_view AText)
+{
+    return "'" + Printable(AText) + "'";
+}
+
+uint64_t ParseNumber(std::string_view AOption, std::string_view AText)
 {
     int base = 10;
     std::string_view digits = AText;
@@ -53,7 +67,7 @@ int64_t ParseNumber(std::string_view AOption, std::string_view AText)
         digits.remove_prefix(2);
     }
     if (digits.empty())
-        throw EUsageError(std::string(AOption) + ": not a number: '" + std::string(AText) + "'");
+        throw EUsageError(std::string(AOption) + ": not a number: " + Quoted(AText));
     uint64_t value = 0;
     for (char c : digits) {
         int d = c >= '0' && c <= '9'             ? c - '0'
@@ -61,12 +75,11 @@ int64_t ParseNumber(std::string_view AOption, std::string_view AText)
             : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                  : -1;
         if (d < 0)
-            throw EUsageError(std::string(AOption) + ": not a number: '" + std::string(AText) + "'");
-        if (value > (uint64_t(INT64_MAX) - uint64_t(d)) / uint64_t(base))
-            throw EUsageError(std::string(AOption) + ": number too large: '" + std::string(AText) + "'");
-        value = value * uint64_t(base) + uint64_t(d);
+            throw EUsageError(std::string(AOption) + ": not a number: " + Quoted(AText));
+        if (__builtin_mul_overflow(value, uint64_t(base), &value) || __builtin_add_overflow(value, uint64_t(d), &value))
+            throw EUsageError(std::string(AOption) + ": number too large: " + Quoted(AText));
     }
-    return int64_t(value);
+    return value;
 }
 
 TByteViewMode ParseMode(std::string_view AText)
@@ -75,7 +88,7 @@ TByteViewMode ParseMode(std::string_view AText)
         if (name == AText)
             return mode;
     }
-    throw EUsageError("--mode: unknown mode '" + std::string(AText) + "'");
+    throw EUsageError("--mode: unknown mode " + Quoted(AText));
 }
 
 // --encoding's value into the options: one of the named encodings, cp:N or name:NAME.
@@ -97,16 +110,16 @@ void ParseEncoding(std::string_view AText, TDumpOptions& AOptions)
         }
     }
     if (AText.starts_with("cp:") && AText.size() > 3) {
-        const int64_t page = ParseNumber("--encoding", AText.substr(3));
+        const uint64_t page = ParseNumber("--encoding", AText.substr(3));
         if (page > INT32_MAX)
-            throw EUsageError("--encoding: not a code page number: '" + std::string(AText.substr(3)) + "'");
+            throw EUsageError("--encoding: not a code page number: " + Quoted(AText.substr(3)));
         AOptions.EncodeType = T::cetCodePage;
         AOptions.CodePage = int32_t(page);
     } else if (AText.starts_with("name:") && AText.size() > 5) {
         AOptions.EncodeType = T::cetEncodingName;
         AOptions.EncodingName = AText.substr(5);
     } else {
-        throw EUsageError("--encoding: unknown encoding '" + std::string(AText) + "'");
+        throw EUsageError("--encoding: unknown encoding " + Quoted(AText));
     }
 }
 
@@ -121,7 +134,7 @@ TDumpOptions ParseDumpOptions(int argc, const char* const* argv)
         std::string_view arg = argv[i];
         if (onlyFiles || !arg.starts_with("-") || arg == "-") {
             if (!options.FileName.empty())
-                throw EUsageError("more than one FILE given: '" + std::string(arg) + "'");
+                throw EUsageError("more than one FILE given: " + Quoted(arg));
             options.FileName = arg;
             continue;
         }
@@ -156,9 +169,10 @@ TDumpOptions ParseDumpOptions(int argc, const char* const* argv)
             ParseEncoding(value, options);
         } else if (name == "--bytes-per-row") {
             takeValue();
-            options.BytesPerRow = ParseNumber(name, value);
-            if (options.BytesPerRow < 1 || options.BytesPerRow > MaxBytesPerRow)
+            const uint64_t bytes = ParseNumber(name, value);
+            if (bytes < 1 || bytes > MaxBytesPerRow)
                 throw EUsageError("--bytes-per-row: must be 1 to " + std::to_string(MaxBytesPerRow));
+            options.BytesPerRow = size_t(bytes);
             bytesPerRowGiven = true;
         } else if (name == "--offset") {
             takeValue();
@@ -168,19 +182,100 @@ TDumpOptions ParseDumpOptions(int argc, const char* const* argv)
             options.Length = ParseNumber(name, value);
         } else if (name == "--address-width") {
             takeValue();
-            int64_t bits = ParseNumber(name, value);
+            const uint64_t bits = ParseNumber(name, value);
             if (bits != 8 && bits != 16 && bits != 32 && bits != 64)
                 throw EUsageError("--address-width: must be 8, 16, 32 or 64");
             options.AddressBits = int32_t(bits);
         } else {
-            throw EUsageError("unknown option '" + std::string(arg) + "'");
+            throw EUsageError("unknown option " + Quoted(arg));
         }
     }
     if (options.Help)
         return options;
     if (options.FileName.empty())
         throw EUsageError("no FILE given (try --help)");
+    uint64_t end = 0;
+    if (options.Length && __builtin_add_overflow(options.Offset, *options.Length, &end))
+        throw EUsageError("--offset plus --length passes 0xFFFFFFFFFFFFFFFF");
     if (!bytesPerRowGiven)
-        options.BytesPerRow = DefaultBytesInRow(options.Mode);
+        options.BytesPerRow = size_t(DefaultBytesInRow(options.Mode));
     return options;
+}
+
+namespace
+{
+
+// The length of the well-formed UTF-8 sequence at the start of AText and its code point; 0 when
+// the first byte starts none (a stray continuation, an overlong form, a surrogate, a cut-off end).
+size_t Utf8Sequence(std::string_view AText, char32_t& ACode)
+{
+    const auto byte = [&](size_t i) { return uint8_t(AText[i]); };
+    const uint8_t lead = byte(0);
+    size_t length = 0;
+    if (lead < 0x80)
+        length = 1;
+    else if (lead >= 0xC2 && lead < 0xE0)
+        length = 2;
+    else if (lead >= 0xE0 && lead < 0xF0)
+        length = 3;
+    else if (lead >= 0xF0 && lead < 0xF5)
+        length = 4;
+    if (length == 0 || length > AText.size())
+        return 0;
+    ACode = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+        ACode = (ACode << 6) | (byte(i) & 0x3F);
+    }
+    static constexpr char32_t Smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
+    if (ACode < Smallest[length] || ACode > 0x10FFFF || (ACode >= 0xD800 && ACode <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+bool IsControl(char32_t ACode)
+{
+    return ACode < 0x20 || (ACode >= 0x7F && ACode < 0xA0);
+}
+
+} // namespace
+
+std::string Printable(std::string_view AText)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string result;
+    result.reserve(AText.size());
+    auto escapeByte = [&](uint8_t b) {
+        switch (b) {
+        case '\n':
+            result += "\\n";
+            break;
+        case '\r':
+            result += "\\r";
+            break;
+        case '\t':
+            result += "\\t";
+            break;
+        default:
+            result += "\\x";
+            result += Hex[b >> 4];
+            result += Hex[b & 15];
+        }
+    };
+    while (!AText.empty()) {
+        char32_t code = 0;
+        size_t length = Utf8Sequence(AText, code);
+        if (length == 0 || IsControl(code)) {
+            for (size_t i = 0; i < std::max<size_t>(length, 1); ++i)
+                escapeByte(uint8_t(AText[i]));
+            length = std::max<size_t>(length, 1);
+        } else if (code == '\\') {
+            result += "\\\\";
+        } else {
+            result.append(AText.substr(0, length));
+        }
+        AText.remove_prefix(length);
+    }
+    return result;
 }

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -22,53 +24,107 @@ namespace
 
 constexpr size_t ChunkTarget = size_t(4) << 20;
 
-class TFile
+std::string HexOffset(uint64_t AOffset)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(AOffset));
+    return text;
+}
+
+// The file to dump, or standard input for "-". Opening a FIFO waits for its writer, as cat does.
+class TInput
 {
 public:
-    explicit TFile(const std::string& AName)
-        : FFd(::open(AName.c_str(), O_RDONLY | O_CLOEXEC))
+    explicit TInput(const std::string& AName)
+        : FStdin(AName == StandardInputName)
+        , FName(FStdin ? "standard input" : "'" + Printable(AName) + "'")
+        , FFd(FStdin ? STDIN_FILENO : ::open(AName.c_str(), O_RDONLY | O_CLOEXEC))
     {
+        // A FILE that cannot be opened is a command line naming nothing to dump.
         if (FFd < 0)
-            throw std::runtime_error("cannot open '" + AName + "': " + std::strerror(errno));
-    }
-    ~TFile() { ::close(FFd); }
-    TFile(const TFile&) = delete;
-    TFile& operator=(const TFile&) = delete;
-    int Fd() const { return FFd; }
-
-    // Fills ABuffer unless the file ends first; returns the number of bytes read.
-    size_t ReadFull(uint8_t* ABuffer, size_t ACount)
-    {
-        size_t done = 0;
-        while (done < ACount) {
-            ssize_t n = ::read(FFd, ABuffer + done, ACount - done);
-            if (n == 0)
-                break;
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                throw std::runtime_error(std::string("cannot read the file: ") + std::strerror(errno));
-            }
-            done += size_t(n);
+            throw EUsageError("cannot open " + FName + ": " + std::strerror(errno));
+        struct stat st {
+        };
+        if (::fstat(FFd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+            Close();
+            throw EUsageError("cannot dump " + FName + ": " + std::strerror(error));
         }
-        return done;
+        // Standard input may be a file read partly already: it starts where it stands. Files of
+        // /proc and /sys say they hold 0 bytes and have content all the same: they go as pipes.
+        if (S_ISREG(st.st_mode)) {
+            const off_t at = ::lseek(FFd, 0, SEEK_CUR);
+            FStart = at > 0 ? uint64_t(at) : 0;
+            if (uint64_t(st.st_size) > FStart)
+                FSize = uint64_t(st.st_size) - FStart;
+        }
+    }
+    ~TInput() { Close(); }
+    TInput(const TInput&) = delete;
+    TInput& operator=(const TInput&) = delete;
+
+    int Fd() const { return FFd; }
+    // Its size when the dump began; none for pipes, devices and files that claim to be empty.
+    std::optional<uint64_t> Size() const { return FSize; }
+    const std::string& Name() const { return FName; }
+
+    // Up to ACount bytes, fewer when that is what the input has at the moment; 0 at its end.
+    size_t Read(uint8_t* ABuffer, size_t ACount, uint64_t AOffset)
+    {
+        for (;;) {
+            const ssize_t n = ::read(FFd, ABuffer, ACount);
+            if (n >= 0)
+                return size_t(n);
+            if (errno != EINTR)
+                throw std::runtime_error(
+                    "cannot read " + FName + " at offset " + HexOffset(AOffset) + ": " + std::strerror(errno));
+        }
     }
 
-    // Moves to AOffset; where the file cannot seek (a pipe), reads its way there.
-    void SkipTo(int64_t AOffset, uint8_t* AScratch, size_t AScratchSize)
+    // Moves to AOffset; where the input cannot seek (a pipe), reads its way there.
+    void SkipTo(uint64_t AOffset, uint8_t* AScratch, size_t AScratchSize)
     {
-        if (AOffset == 0 || ::lseek(FFd, AOffset, SEEK_SET) >= 0)
+        if (AOffset == 0 || Seek(AOffset))
             return;
-        for (int64_t left = AOffset; left > 0;) {
-            size_t n = ReadFull(AScratch, size_t(std::min<int64_t>(left, int64_t(AScratchSize))));
+        if (errno != ESPIPE)
+            throw std::runtime_error(
+                "cannot move to offset " + HexOffset(AOffset) + " in " + FName + ": " + std::strerror(errno));
+        for (uint64_t at = 0; at < AOffset;) {
+            const size_t n = Read(AScratch, size_t(std::min<uint64_t>(AOffset - at, AScratchSize)), at);
             if (n == 0)
                 return;
-            left -= int64_t(n);
+            at += n;
         }
     }
 
 private:
+    // lseek takes a signed offset: past its reach it goes in two steps, which devices that ignore
+    // the position (/dev/zero) accept and the others refuse.
+    bool Seek(uint64_t AOffset)
+    {
+        uint64_t target = 0;
+        if (__builtin_add_overflow(FStart, AOffset, &target)) {
+            errno = EINVAL;
+            return false;
+        }
+        constexpr uint64_t Reach = uint64_t(std::numeric_limits<off_t>::max());
+        if (target <= Reach)
+            return ::lseek(FFd, off_t(target), SEEK_SET) >= 0;
+        return ::lseek(FFd, off_t(Reach), SEEK_SET) >= 0 && ::lseek(FFd, off_t(target - Reach), SEEK_CUR) >= 0;
+    }
+
+    void Close()
+    {
+        if (!FStdin && FFd >= 0)
+            ::close(FFd);
+        FFd = -1;
+    }
+
+    bool FStdin;
+    std::string FName;
     int FFd;
+    uint64_t FStart = 0;
+    std::optional<uint64_t> FSize;
 };
 
 // Sets the encoding the options ask for; raises EUsageError when the machine has no such one.
@@ -86,7 +142,7 @@ void SetEncoding(TCharEncoder& AEncoder, const TDumpOptions& AOptions)
         AEncoder.SetEncodingName(name);
         AEncoder.SetEncodeType(AOptions.EncodeType);
         if (AEncoder.EncodingName() != name || AEncoder.EncodeType() != AOptions.EncodeType)
-            throw EUsageError("--encoding: unsupported encoding name '" + AOptions.EncodingName + "'");
+            throw EUsageError("--encoding: unsupported encoding name '" + Printable(AOptions.EncodingName) + "'");
         break;
     }
     default:
@@ -95,45 +151,56 @@ void SetEncoding(TCharEncoder& AEncoder, const TDumpOptions& AOptions)
     }
 }
 
+// Reads the input to its end or to the end of the range asked for, feeding the rows whatever each
+// read brings. A read that fails still leaves every row read before it printed.
+uint64_t DumpRange(TInput& AInput, TDumpWriter& AWriter, uint64_t AEnd, uint8_t* AChunk, size_t AChunkSize)
+{
+    for (uint64_t at = AWriter.Position(); at < AEnd;) {
+        size_t n = 0;
+        try {
+            n = AInput.Read(AChunk, size_t(std::min<uint64_t>(AEnd - at, AChunkSize)), at);
+        } catch (const std::runtime_error&) {
+            AWriter.Finish();
+            throw;
+        }
+        if (n == 0)
+            break;
+        AWriter.Write(AChunk, n);
+        at += n;
+    }
+    AWriter.Finish();
+    return AWriter.Position();
+}
+
 void Dump(const TDumpOptions& AOptions)
 {
     TCharEncoder encoder(nullptr);
     SetEncoding(encoder, AOptions);
 
-    TFile file(AOptions.FileName);
-    struct stat st {
-    };
-    const bool regular = ::fstat(file.Fd(), &st) == 0 && S_ISREG(st.st_mode);
-    const int64_t fileSize = regular ? int64_t(st.st_size) : -1;
+    TInput input(AOptions.FileName);
+    const std::optional<uint64_t> size = input.Size();
     const int32_t addressBits = AOptions.AddressBits ? AOptions.AddressBits
-        : fileSize >= 0                              ? 8 << int(AddressModeForSize(fileSize))
+        : size                                       ? 8 << int(AddressModeForSize(int64_t(*size)))
                                                      : 32;
-    ::posix_fadvise(file.Fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(input.Fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (size && AOptions.Offset >= *size)
+        return;
 
-    const size_t rowBytes = size_t(AOptions.BytesPerRow);
-    const size_t chunkBytes = std::max<size_t>(1, ChunkTarget / rowBytes) * rowBytes;
-    std::unique_ptr<uint8_t[]> chunk(new uint8_t[chunkBytes]);
+    // Not zeroed: a short dump touches only the pages it reads into.
+    std::unique_ptr<uint8_t[]> chunk(new uint8_t[ChunkTarget]);
+    input.SkipTo(AOptions.Offset, chunk.get(), ChunkTarget);
     TDumpOutput out(STDOUT_FILENO);
     TRowFormatter rows(AOptions.Mode, AOptions.BytesPerRow, addressBits, encoder);
-
-    if (regular && AOptions.Offset >= fileSize)
-        return;
-    file.SkipTo(AOptions.Offset, chunk.get(), chunkBytes);
-    int64_t left = AOptions.Length.value_or(INT64_MAX);
-    int64_t address = AOptions.Offset;
-    while (left > 0) {
-        const size_t wanted = size_t(std::min<int64_t>(left, int64_t(chunkBytes)));
-        const size_t got = file.ReadFull(chunk.get(), wanted);
-        for (size_t at = 0; at < got; at += rowBytes) {
-            const size_t count = std::min(rowBytes, got - at);
-            rows.WriteRow(out, address, chunk.get() + at, count);
-            address += int64_t(count);
-        }
-        left -= int64_t(got);
-        if (got < wanted)
-            break;
-    }
-    out.Flush();
+    TDumpWriter writer(rows, out, AOptions.Offset);
+    // Without a length the dump runs to the end of the input, which 64-bit offsets bound too.
+    const uint64_t end = AOptions.Length ? AOptions.Offset + *AOptions.Length : UINT64_MAX;
+    const uint64_t reached = DumpRange(input, writer, end, chunk.get(), ChunkTarget);
+    // A file that ends before the size it had when the dump began was cut while we read it: the
+    // rows printed are true, but a script must not take them for the whole file.
+    const uint64_t expected = size ? std::min(*size, end) : 0;
+    if (reached < expected)
+        throw std::runtime_error(input.Name() + " ended at offset " + HexOffset(reached) + " instead of "
+            + HexOffset(expected) + ": it shrank while it was read");
 }
 
 } // namespace
@@ -142,6 +209,8 @@ int main(int argc, char** argv)
 {
     // Float texts use the user's decimal separator and "ansi" the user's code page, as in the editor.
     std::setlocale(LC_ALL, "");
+    // Status 2 is for a command line that asks for something impossible; 1 for a dump that failed
+    // on the way, after printing what it could.
     try {
         TDumpOptions options = ParseDumpOptions(argc, argv);
         if (options.Help) {
@@ -150,10 +219,13 @@ int main(int argc, char** argv)
         }
         Dump(options);
         return 0;
+    } catch (const EUsageError& e) {
+        std::fprintf(stderr, "quillon-dump: %s\n", e.what());
+        return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quillon-dump: %s\n", e.what());
     } catch (...) {
         std::fprintf(stderr, "quillon-dump: unexpected failure\n");
     }
-    return 2;
+    return 1;
 }
