@@ -1,50 +1,12 @@
 // Fuzzes the character encoder: the cells of a row's bytes and the bytes of typed characters,
 // in every encoding the encoding commands offer, a few ANSI pages and some other code pages
 // and names, including multi-byte and stateful ones.
-#include "tests/fuzz/FuzzCheck.h"
-#include "view/TCharEncoder.h"
+#include "tests/fuzz/FuzzEncodings.h"
 
-#include <memory>
-#include <vector>
+#include <algorithm>
 
 namespace
 {
-
-struct TEncodingCase {
-    TCharEncoderType Type;
-    int32_t AnsiCodePage; // for cetDefault and cetAnsi
-    int32_t CodePage; // for cetCodePage
-    const char16_t* Name; // for cetEncodingName
-};
-
-// The encoding commands' choices, then the system ANSI page as other locales pick it, then code
-// pages and names beyond the commands.
-const TEncodingCase Cases[] = {
-    { TCharEncoderType::cetDefault, 1252, 0, nullptr },
-    { TCharEncoderType::cetAnsi, 1252, 0, nullptr },
-    { TCharEncoderType::cetAscii, 0, 0, nullptr },
-    { TCharEncoderType::cetUnicode, 0, 0, nullptr },
-    { TCharEncoderType::cetBigEndianUnicode, 0, 0, nullptr },
-    { TCharEncoderType::cetUTF7, 0, 0, nullptr },
-    { TCharEncoderType::cetUTF8, 0, 0, nullptr },
-    { TCharEncoderType::cetAnsi, 1251, 0, nullptr },
-    { TCharEncoderType::cetAnsi, 874, 0, nullptr },
-    { TCharEncoderType::cetAnsi, 932, 0, nullptr },
-    { TCharEncoderType::cetAnsi, 936, 0, nullptr },
-    { TCharEncoderType::cetAnsi, 949, 0, nullptr },
-    { TCharEncoderType::cetAnsi, 950, 0, nullptr },
-    { TCharEncoderType::cetCodePage, 0, 37, nullptr },
-    { TCharEncoderType::cetCodePage, 0, 437, nullptr },
-    { TCharEncoderType::cetCodePage, 0, 866, nullptr },
-    { TCharEncoderType::cetCodePage, 0, 1361, nullptr },
-    { TCharEncoderType::cetCodePage, 0, 12000, nullptr },
-    { TCharEncoderType::cetCodePage, 0, 20932, nullptr },
-    { TCharEncoderType::cetCodePage, 0, 54936, nullptr },
-    { TCharEncoderType::cetEncodingName, 0, 0, u"KOI8-R" },
-    { TCharEncoderType::cetEncodingName, 0, 0, u"ISO-2022-JP" },
-    { TCharEncoderType::cetEncodingName, 0, 0, u"UTF-16" },
-};
-constexpr size_t CaseCount = sizeof Cases / sizeof Cases[0];
 
 bool IsShown(char16_t c)
 {
@@ -62,24 +24,6 @@ bool IsCanonical(const TEncodingCase& ACase)
 bool IsUtf16(const TEncodingCase& ACase)
 {
     return ACase.Type == TCharEncoderType::cetUnicode || ACase.Type == TCharEncoderType::cetBigEndianUnicode;
-}
-
-// One encoder per case, set up once: obtaining an encoding is far slower than using it.
-TCharEncoder& EncoderFor(size_t AIndex)
-{
-    static std::vector<std::unique_ptr<TCharEncoder>> Encoders(CaseCount);
-    auto& e = Encoders[AIndex];
-    if (!e) {
-        const TEncodingCase& c = Cases[AIndex];
-        e = std::make_unique<TCharEncoder>(nullptr);
-        if (c.CodePage)
-            e->SetCodePage(c.CodePage);
-        if (c.Name)
-            e->SetEncodingName(c.Name);
-        e->SetEncodeType(c.Type);
-        FUZZ_CHECK(e->EncodeType() == c.Type, "encoding case %zu is not available", AIndex);
-    }
-    return *e;
 }
 
 void CheckCells(const TEncodingCase& ACase, const TCharEncoder& AEncoder, const uint8_t* ABytes, size_t ACount)
@@ -122,11 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize)
 {
     if (ASize < 1)
         return 0;
-    const size_t index = AData[0] % CaseCount;
-    const TEncodingCase& c = Cases[index];
-    if (c.AnsiCodePage)
-        SetSystemAnsiCodePage(c.AnsiCodePage);
-    const TCharEncoder& encoder = EncoderFor(index);
+    const size_t index = AData[0] % FuzzEncodingCount;
+    const TEncodingCase& c = FuzzEncodings[index];
+    const TCharEncoder& encoder = FuzzEncoder(index);
     const uint8_t* row = AData + 1;
     const size_t count = std::min<size_t>(ASize - 1, 1024);
     CheckCells(c, encoder, row, count);

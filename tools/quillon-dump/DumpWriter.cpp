@@ -60,6 +60,12 @@ inline char* PutUtf8(char* p, char16_t c)
     return p;
 }
 
+inline char* PutText(char* p, const std::string& AText)
+{
+    std::memcpy(p, AText.data(), AText.size());
+    return p + AText.size();
+}
+
 inline char* PutSeparator(char* p)
 {
     std::memcpy(p, " | ", SeparatorLength);
@@ -209,26 +215,26 @@ char* TRowFormatter::PutCharacters(char* p, const uint8_t* ABytes, size_t ACount
 // to three bytes, a locale's decimal separator among them).
 size_t TRowFormatter::FormatValues(const uint8_t* ABytes, size_t ACount)
 {
-    FValues.clear();
-    char buffer[MaxUtf8Length];
-    auto put = [&](char16_t c) { FValues.append(buffer, size_t(PutUtf8(buffer, c) - buffer)); };
     if (FMode == TByteViewMode::bvmText) {
-        FEncoder.EncodeBuffTo(ABytes, ACount, FChars.data());
-        for (size_t i = 0; i < ACount; ++i)
-            put(FChars[i]);
+        // The characters of the row, which the characters column repeats.
+        FValues.resize(CheckedAdd(CheckedMul(ACount, MaxUtf8Length), TableSlack));
+        FValues.resize(size_t(PutCharacters(FValues.data(), ABytes, ACount) - FValues.data()));
         return ACount;
     }
     // Filled value texts are exactly one cell wide each, so one call serves the whole row.
     const std::u16string text = BytesToViewText(ABytes, int32_t(ACount), FMetric, FMode, true);
     const size_t cell = size_t(FMetric.CharCount);
+    FValues.resize(CheckedAdd(CheckedMul(text.size(), MaxUtf8Length), text.size() / cell));
+    char* p = FValues.data();
     size_t chars = 0;
     for (size_t i = 0; i < text.size(); ++i, ++chars) {
         if (i != 0 && i % cell == 0) {
-            FValues += ' ';
+            *p++ = ' ';
             ++chars;
         }
-        put(text[i]);
+        p = PutUtf8(p, text[i]);
     }
+    FValues.resize(size_t(p - FValues.data()));
     return chars;
 }
 
@@ -250,17 +256,12 @@ void TRowFormatter::WriteRow(TDumpOutput& AOut, uint64_t AAddress, const uint8_t
     char* p = AOut.Reserve(room);
     p = PutAddress(p, AAddress);
     p = PutSeparator(p);
-    if (hex8) {
-        p = PutHex8Values(p, ABytes, ACount);
-    } else {
-        std::memcpy(p, FValues.data(), FValues.size());
-        p += FValues.size();
-    }
+    p = hex8 ? PutHex8Values(p, ABytes, ACount) : PutText(p, FValues);
     // A short last row keeps the characters under those of the full rows.
     std::memset(p, ' ', padding);
     p += padding;
     p = PutSeparator(p);
-    p = PutCharacters(p, ABytes, ACount);
+    p = FMode == TByteViewMode::bvmText ? PutText(p, FValues) : PutCharacters(p, ABytes, ACount);
     *p++ = '\n';
     AOut.Commit(p);
 }
