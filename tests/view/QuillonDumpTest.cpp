@@ -484,6 +484,13 @@ TEST_F(QuillonDumpTest, FileThatShrinksWhileReadEndsWithStatusOneAndTheOffsetRea
     ::unlink(errPath.c_str());
 }
 
+TEST_F(QuillonDumpTest, OutputThatCannotBeWrittenEndsWithStatusOne)
+{
+    TRun run = Shell(Quote(QUILLON_DUMP_PATH) + " " + Quote(RandomFile()) + " > /dev/full");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "quillon-dump: cannot write the output: No space left on device\n");
+}
+
 // /proc files report a size of 0 and have content all the same.
 TEST_F(QuillonDumpTest, FilesThatClaimToBeEmptyAreReadToTheirEnd)
 {

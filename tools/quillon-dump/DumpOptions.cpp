@@ -10,9 +10,9 @@
 const char* const DumpUsage
     = "Usage: quillon-dump [options] FILE\n"
       "Prints FILE as rows: address | values | characters, as the Quillon editor shows them.\n"
-      "FILE - reads standard input (name a file called - as ./-). A FIFO with no writer yet is\n"
-      "waited for, as cat does. Files that report a size of 0 but have content (as in /proc and\n"
-      "/sys) are read to their end like a pipe.\n"
+      "A FILE of - (a dash) reads standard input; name a file called - as ./-. A FIFO with no\n"
+      "writer yet is waited for, as cat does. Files that report a size of 0 but have content\n"
+      "(as in /proc and /sys) are read to their end, like a pipe.\n"
       "\n"
       "  --mode MODE            hex8 (default), hex16, hex32, hex64, int8, int16, int32, int64,\n"
       "                         uint8, uint16, uint32, uint64, float32, float64, float80, text\n"
