@@ -428,13 +428,21 @@ TEST_P(QuillonDumpPiecesTest, LongOutputEqualsTheDumpOfTheSameBytesInPieces)
     ASSERT_EQ(whole.Status, 0) << whole.Err;
     EXPECT_EQ(Lines(whole.Out).size(), (c.Size + c.BytesPerRow - 1) / c.BytesPerRow);
 
+    // Over a hundred dumps: four at a time, each into a file of its own, joined in order. Leaks
+    // are looked for in the whole dump above, which runs the same code.
     const uint64_t piece = std::max<uint64_t>(1, 65536 / c.BytesPerRow) * c.BytesPerRow;
-    std::string command = "true";
+    const std::string script = Temp("quillon_dump_piece.sh");
+    const std::string prefix = Temp("quillon_dump_piece_");
+    Write(script,
+        "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" exec " + Quote(QUILLON_DUMP_PATH) + " --offset \"$1\" --length "
+            + std::to_string(piece) + " " + args + " > " + Quote(prefix) + "\"$1\"\n");
+    std::string offsets, pieceFiles;
     for (uint64_t at = 0; at < c.Size; at += piece) {
-        command += " && " + Quote(QUILLON_DUMP_PATH) + " --offset " + std::to_string(at) + " --length "
-            + std::to_string(piece) + " " + args;
+        offsets += std::to_string(at) + " ";
+        pieceFiles += " " + Quote(prefix + std::to_string(at));
     }
-    TRun pieces = Shell(command);
+    TRun pieces = Shell("echo " + offsets + "| xargs -n 1 -P 4 sh " + Quote(script) + " && cat" + pieceFiles);
+    Shell("rm -f " + Quote(script) + pieceFiles);
     ASSERT_EQ(pieces.Status, 0) << pieces.Err;
     // Megabytes each: say where they part rather than print both.
     EXPECT_TRUE(whole.Out == pieces.Out) << "first difference: " << FirstDifference(whole.Out, pieces.Out);
