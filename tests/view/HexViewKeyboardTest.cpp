@@ -43,8 +43,10 @@ TEST_F(THexViewKeyboardTest, ArrowsMoveTheCaretByOneCharacterAcrossRows)
         EXPECT_EQ(Caret().RowIndex, c.ExpectedRow) << "key " << c.Key << " from " << c.Row << ":" << c.Char;
         EXPECT_EQ(Caret().CharIndex, c.ExpectedChar) << "key " << c.Key << " from " << c.Row << ":" << c.Char;
         EXPECT_TRUE(Caret().Enabled);
+        const int64_t byte = c.ExpectedRow * 16 + c.ExpectedChar / 2;
+        if (c.Row != c.ExpectedRow || c.Char != c.ExpectedChar)
+            EXPECT_EQ(Sel(), Pair(byte, byte)) << "the selection follows the caret: key " << c.Key;
     }
-    EXPECT_EQ(Sel(), Pair(-1, -1)) << "plain caret moves in an editable view select nothing";
 }
 
 TEST_F(THexViewKeyboardTest, TheLastShorterRowLimitsTheCaret)
