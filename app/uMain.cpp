@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -99,6 +100,9 @@ TdlgHexEditor::TdlgHexEditor(TPageFactory AFactory, QWidget* AParent)
     FPageControl->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FPageControl->tabBar(), &QWidget::customContextMenuRequested, this,
         [this](const QPoint& APos) { ShowTabPopupMenu(APos); });
+
+    connect(
+        qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& AManager) { CommitData(AManager); });
 
     // The command states follow the active page whenever the application goes idle.
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
@@ -313,13 +317,31 @@ bool TdlgHexEditor::CloseFrom(int AFirst)
 }
 
 // Leaving asks about every modified page as Close All does. Cancel, or a save that fails, keeps
-// the window open with whatever is still unsaved; so does a session logout, which Qt turns into
-// this same close request.
-void TdlgHexEditor::closeEvent(QCloseEvent* AEvent)
+// the window open with whatever is still unsaved.
+bool TdlgHexEditor::CloseForExit()
 {
     bool closed = false;
     TQuillonApplication::Guard([&] { closed = CloseFrom(0); });
-    AEvent->setAccepted(closed);
+    return closed;
+}
+
+void TdlgHexEditor::closeEvent(QCloseEvent* AEvent)
+{
+    AEvent->setAccepted(CloseForExit());
+}
+
+// A session logout asks the same questions before the desktop goes away, and a Cancel stops the
+// logout rather than losing the edits.
+void TdlgHexEditor::CommitData(QSessionManager& AManager)
+{
+    bool modified = false;
+    for (int i = 0; i < PageCount(); ++i)
+        modified = modified || FrameAt(i)->Modifyed();
+    if (!modified || !AManager.allowsInteraction())
+        return;
+    if (!CloseForExit())
+        AManager.cancel();
+    AManager.release();
 }
 
 // ---- file commands ---------------------------------------------------------------------------

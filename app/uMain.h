@@ -14,6 +14,7 @@
 
 class QFileDialog;
 class QLabel;
+class QSessionManager;
 class QMenu;
 class QTabWidget;
 class TCommand;
@@ -101,6 +102,8 @@ private:
     void SetTabCaption(int AIndex);
     void RemoveTab(int AIndex);
     QMessageBox::StandardButton AskSave(const QString& AFileName, bool AAskAll);
+    bool CloseForExit();
+    void CommitData(QSessionManager& AManager);
 
     void acOpenExecute();
     void acSaveExecute();
