@@ -26,6 +26,8 @@ public:
     virtual bool Modifyed() const = 0;
     virtual bool FileMode() const = 0;
     virtual QString FileName() const = 0;
+    // The document's path as it was opened or last saved as; empty without a document.
+    virtual QString FilePath() const = 0;
     virtual void OpenFile(const QString& AFilePath) = 0;
     virtual void Save(const QString& AFilePath) = 0;
     virtual void Close() = 0;

@@ -58,6 +58,11 @@ QString TPageFrameAdapter::FileName() const
     return FFrame->FileName();
 }
 
+QString TPageFrameAdapter::FilePath() const
+{
+    return FFrame->FilePath();
+}
+
 void TPageFrameAdapter::OpenFile(const QString& AFilePath)
 {
     FFrame->OpenFile(AFilePath);

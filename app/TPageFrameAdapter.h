@@ -27,6 +27,7 @@ public:
     bool Modifyed() const override;
     bool FileMode() const override;
     QString FileName() const override;
+    QString FilePath() const override;
     void OpenFile(const QString& AFilePath) override;
     void Save(const QString& AFilePath) override;
     void Close() override;

@@ -46,6 +46,7 @@ public:
     bool FileMode() const { return Active(); }
     // The file-name part of the document's path, without folder.
     QString FileName() const;
+    QString FilePath() const { return FFilePath; }
     bool ReadOnly() const { return FDoc.ReadOnly(); }
 
     // History.

@@ -7,14 +7,17 @@
 #include "view/KvHexView.Actions.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -78,9 +81,8 @@ TdlgHexEditor::TdlgHexEditor(TPageFactory AFactory, QWidget* AParent)
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
     };
     OnSaveDialog = [this] {
-        // The save dialog asks nothing when the file exists: that file is replaced.
-        return QFileDialog::getSaveFileName(
-            this, QString(), QString(), QStringLiteral("All files (*.*)"), nullptr, QFileDialog::DontConfirmOverwrite);
+        std::unique_ptr<QFileDialog> dialog = CreateSaveDialog();
+        return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
     };
     OnSavePrompt
         = [this](const QString& AFileName, bool AAskAll) { return DefaultSavePrompt(this, AFileName, AAskAll); };
@@ -99,6 +101,9 @@ TdlgHexEditor::TdlgHexEditor(TPageFactory AFactory, QWidget* AParent)
     connect(FPageControl->tabBar(), &QWidget::customContextMenuRequested, this,
         [this](const QPoint& APos) { ShowTabPopupMenu(APos); });
 
+    connect(
+        qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& AManager) { CommitData(AManager); });
+
     // The command states follow the active page whenever the application goes idle.
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { UpdateCommands(); });
@@ -116,7 +121,8 @@ TdlgHexEditor::TdlgHexEditor(TPageFactory AFactory, QWidget* AParent)
 
 TdlgHexEditor::~TdlgHexEditor()
 {
-    // Pages close their files as their sheets go; nothing is saved (exit never prompts).
+    // Pages close their files as their sheets go; asking about unsaved edits is the close
+    // request's business, so nothing is saved here.
     FShortcutRouter.reset();
     // Tearing the tabs down must not look like the user switching tabs.
     FPageControl->disconnect(this);
@@ -286,7 +292,7 @@ QMessageBox::StandardButton TdlgHexEditor::ClosePage(int AIndex, bool AAskAll, b
     return result;
 }
 
-void TdlgHexEditor::CloseFrom(int AFirst)
+bool TdlgHexEditor::CloseFrom(int AFirst)
 {
     int pending = 0;
     for (int i = AFirst; i < PageCount(); ++i)
@@ -296,7 +302,7 @@ void TdlgHexEditor::CloseFrom(int AFirst)
     for (int i = PageCount() - 1; i >= AFirst; --i) {
         QMessageBox::StandardButton r = ClosePage(i, pending > 1, yesToAll);
         if (r == QMessageBox::Cancel)
-            return;
+            return false;
         if (r == QMessageBox::Yes || r == QMessageBox::No)
             --pending;
         else if (r == QMessageBox::YesToAll)
@@ -307,9 +313,54 @@ void TdlgHexEditor::CloseFrom(int AFirst)
     FPageControl->setCurrentIndex(std::max(AFirst - 1, 0));
     RefreshSelections();
     UpdateStatusBar();
+    return true;
+}
+
+// Leaving asks about every modified page as Close All does. Cancel, or a save that fails, keeps
+// the window open with whatever is still unsaved.
+bool TdlgHexEditor::CloseForExit()
+{
+    bool closed = false;
+    TQuillonApplication::Guard([&] { closed = CloseFrom(0); });
+    return closed;
+}
+
+void TdlgHexEditor::closeEvent(QCloseEvent* AEvent)
+{
+    AEvent->setAccepted(CloseForExit());
+}
+
+// A session logout asks the same questions before the desktop goes away, and a Cancel stops the
+// logout rather than losing the edits.
+void TdlgHexEditor::CommitData(QSessionManager& AManager)
+{
+    bool modified = false;
+    for (int i = 0; i < PageCount(); ++i)
+        modified = modified || FrameAt(i)->Modifyed();
+    if (!modified || !AManager.allowsInteraction())
+        return;
+    if (!CloseForExit())
+        AManager.cancel();
+    AManager.release();
 }
 
 // ---- file commands ---------------------------------------------------------------------------
+
+std::unique_ptr<QFileDialog> TdlgHexEditor::CreateSaveDialog()
+{
+    // It starts beside the document with its name filled in, and asks before replacing a file.
+    auto dialog = std::make_unique<QFileDialog>(this, QString(), QString(), QStringLiteral("All files (*.*)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    IHexEditorPage* page = ActiveFrame();
+    if (page && page->Active()) {
+        const QFileInfo file(page->FilePath());
+        dialog->setDirectory(file.absolutePath());
+        dialog->selectFile(file.fileName());
+    }
+    return dialog;
+}
 
 void TdlgHexEditor::acOpenExecute()
 {

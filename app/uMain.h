@@ -12,7 +12,9 @@
 #include <map>
 #include <memory>
 
+class QFileDialog;
 class QLabel;
+class QSessionManager;
 class QMenu;
 class QTabWidget;
 class TCommand;
@@ -67,7 +69,8 @@ public:
     // Opens each file in order, as the open dialog does; the first error stops the loop.
     void OpenDocuments(const QStringList& APaths);
     QMessageBox::StandardButton ClosePage(int AIndex, bool AAskAll, bool ASaveAll);
-    void CloseFrom(int AFirst);
+    // Closes the documents from tab AFirst on; false when the user cancelled a save prompt.
+    bool CloseFrom(int AFirst);
 
     void UpdateStatusBar();
     void UpdateRowLayout();
@@ -82,10 +85,13 @@ public:
     void UpdateCommands();
     QMenu* PopupMenu() const { return FPopupMenu; }
     QMenu* TabPopupMenu() const { return FTabPopupMenu; }
+    // The Save As dialog, set up for the active document but not shown.
+    std::unique_ptr<QFileDialog> CreateSaveDialog();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* AEvent) override;
     void dropEvent(QDropEvent* AEvent) override;
+    void closeEvent(QCloseEvent* AEvent) override;
 
 private:
     // uMain.cpp: window, tabs, status bar, file commands
@@ -96,6 +102,8 @@ private:
     void SetTabCaption(int AIndex);
     void RemoveTab(int AIndex);
     QMessageBox::StandardButton AskSave(const QString& AFileName, bool AAskAll);
+    bool CloseForExit();
+    void CommitData(QSessionManager& AManager);
 
     void acOpenExecute();
     void acSaveExecute();

@@ -165,5 +165,12 @@ void TdlgHexEditor::CreateMenus()
 
 void TdlgHexEditor::ShowTabPopupMenu(const QPoint& APos)
 {
-    FTabPopupMenu->popup(FPageControl->tabBar()->mapToGlobal(APos));
+    // The menu's commands act on the active tab, so the tab right-clicked becomes the active one
+    // first: closing must never hit a tab other than the one the menu was opened on.
+    QTabBar* bar = FPageControl->tabBar();
+    const int index = bar->tabAt(APos);
+    if (index < 0)
+        return;
+    FPageControl->setCurrentIndex(index);
+    FTabPopupMenu->popup(bar->mapToGlobal(APos));
 }

@@ -525,6 +525,21 @@ void THexViewWidget::wheelEvent(QWheelEvent* AEvent)
     AEvent->setAccepted(FClient->MouseWheel(shift, delta, ToTPoint(AEvent->position().toPoint())));
 }
 
+bool THexViewWidget::TypesText(const QKeyEvent& AEvent)
+{
+    // A key held with Ctrl, Alt or Meta is a command, never an edit: Ctrl+V would otherwise
+    // write 0x16 into the data. AltGr types: X11 reports it as no modifier at all, and where it
+    // stands for Ctrl+Alt it comes as exactly those two with a printable text.
+    const Qt::KeyboardModifiers mods = AEvent.modifiers();
+    const Qt::KeyboardModifiers command = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (!(mods & command))
+        return true;
+    if ((mods & command) != (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const QString text = AEvent.text();
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+}
+
 void THexViewWidget::keyPressEvent(QKeyEvent* AEvent)
 {
     if (!FClient) {
@@ -536,10 +551,9 @@ void THexViewWidget::keyPressEvent(QKeyEvent* AEvent)
     uint16_t key = vk;
     if (vk)
         FClient->KeyDown(key, shift);
-    // Typed characters follow the key, whether or not the view used it. Alt combinations type
-    // nothing (they are menu keys), and Delete types no DEL character.
-    bool altOnly = (AEvent->modifiers() & Qt::AltModifier) && !(AEvent->modifiers() & Qt::ControlModifier);
-    if (!altOnly)
+    // Typed characters follow the key, whether or not the view used it. Delete types no DEL
+    // character.
+    if (TypesText(*AEvent))
         for (QChar c : AEvent->text()) {
             char16_t ch = c.unicode();
             if (ch != 0x7F)

@@ -49,6 +49,8 @@ public:
 
     // The view's virtual-key code for a Qt key event (0 for keys it has no code for).
     static uint16_t VirtualKey(const QKeyEvent& AEvent);
+    // Whether the key's text is typed into the data (never with Ctrl, Alt or Meta held).
+    static bool TypesText(const QKeyEvent& AEvent);
     static TShiftState ShiftState(Qt::KeyboardModifiers AModifiers, Qt::MouseButtons AButtons);
     QScrollBar* Bar(TScrollBarKind ABar) const;
 

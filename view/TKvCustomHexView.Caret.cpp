@@ -56,11 +56,15 @@ void TKvCustomHexView::UpdateCaretPosition(const TSelectPoint& APoint, TCaretCha
         UpdateSelection(point, point);
         break;
     case TCaretChangeMode::ccmContinueSelection: {
-        TSelectPoint anchor = FSelStart;
-        if (FShiftSelectionInit) {
-            anchor = MakeSelectPoint(FCaretPosData.RowIndex, FCaretPosData.CharIndex, FCaretPosData.Column);
-            FShiftSelectionInit = false;
-        }
+        // The selection grows from its anchor while the caret is its moving end, so Shift
+        // released and pressed again keeps extending it. A caret moved apart from the selection
+        // (or with nothing selected) starts a new one where it stands.
+        const TSelectPoint caret
+            = MakeSelectPoint(FCaretPosData.RowIndex, FCaretPosData.CharIndex, FCaretPosData.Column);
+        const bool caretAtEnd = FCaretPosData.CharIndex < 0
+            || (caret.RowIndex == FSelEnd.RowIndex && caret.ValueOffset == FSelEnd.ValueOffset);
+        const TSelectPoint anchor = FSelStart.RowIndex < 0 || (FShiftSelectionInit && !caretAtEnd) ? caret : FSelStart;
+        FShiftSelectionInit = false;
         UpdateSelection(anchor, point);
         break;
     }
@@ -111,26 +115,52 @@ void TKvCustomHexView::SetCaretRow(int64_t ARowIndex)
 
 void TKvCustomHexView::UpdateSelection(const TSelectPoint& AStart, const TSelectPoint& AEnd)
 {
-    if (AStart == FSelStart && AEnd == FSelEnd)
+    // A point past the last row (or in a view without data) selects nothing.
+    const int64_t rows = FRawData->Count();
+    const TSelectPoint start = AStart.RowIndex < rows ? AStart : TSelectPoint();
+    const TSelectPoint end = AEnd.RowIndex < rows ? AEnd : TSelectPoint();
+    if (start == FSelStart && end == FSelEnd)
         return;
     InvalidateSelection();
-    FSelStart = AStart;
-    FSelEnd = AEnd;
-    if (AStart.RowIndex < 0 || AEnd.RowIndex < 0) {
+    FSelStart = start;
+    FSelEnd = end;
+    if (start.RowIndex < 0 || end.RowIndex < 0) {
         FSelStartAddr = -1;
         FSelEndAddr = -1;
     } else {
-        FSelStartAddr = RowToAddress(AStart.RowIndex, std::max(AStart.ValueOffset, 0));
-        FSelEndAddr = RowToAddress(AEnd.RowIndex, AEnd.ValueOffset);
-        // The higher end moves to the last byte of its value, so that min..max covers whole values.
-        const bool forward = FSelStartAddr <= FSelEndAddr;
-        if (TAbstractPrimaryRowPainter* painter = GetRowPainter(forward ? AEnd.RowIndex : AStart.RowIndex)) {
-            const int32_t extra = painter->TextMetric().ValueMetric().ByteCount - 1;
-            (forward ? FSelEndAddr : FSelStartAddr) += extra;
-        }
+        // The addresses are the first and the last byte that is drawn selected, so the commands
+        // acting on them touch exactly what the user sees.
+        const bool swap = SelectPointsSwapped(start, end);
+        const TSelectPoint& first = swap ? end : start;
+        const TSelectPoint& last = swap ? start : end;
+        const int64_t firstAddr = RowToAddress(first.RowIndex, 0) + SelectedRowSpan(first.RowIndex, first, last).First;
+        const int64_t lastAddr = RowToAddress(last.RowIndex, 0) + SelectedRowSpan(last.RowIndex, first, last).Last;
+        FSelStartAddr = swap ? lastAddr : firstAddr;
+        FSelEndAddr = swap ? firstAddr : lastAddr;
     }
     DoSelectionChange();
     InvalidateSelection();
+}
+
+bool TKvCustomHexView::SelectPointsSwapped(const TSelectPoint& AStart, const TSelectPoint& AEnd)
+{
+    // Value offsets compare unsigned: a point without one stands for its row's end.
+    return AEnd.RowIndex < AStart.RowIndex
+        || (AEnd.RowIndex == AStart.RowIndex && uint32_t(AEnd.ValueOffset) < uint32_t(AStart.ValueOffset));
+}
+
+TKvCustomHexView::TRowSpan TKvCustomHexView::SelectedRowSpan(
+    int64_t ARowIndex, const TSelectPoint& AFirst, const TSelectPoint& ALast)
+{
+    const int64_t length = FRawData->GetDataAtRowIndex(ARowIndex).RawLength();
+    const int64_t lastByte = length > 0 ? length - 1 : 0;
+    const int64_t byteCount = std::max<int64_t>(FTextMetric ? FTextMetric->ValueMetric().ByteCount : 1, 1);
+    int64_t first = ARowIndex == AFirst.RowIndex ? std::clamp<int64_t>(AFirst.ValueOffset, 0, lastByte) : 0;
+    int64_t last = ARowIndex == ALast.RowIndex && ALast.ValueOffset >= 0 ? ALast.ValueOffset : lastByte;
+    // Whole values are drawn, and a row's last value may be cut short by the end of the data.
+    first -= first % byteCount;
+    last = std::min(last - last % byteCount + byteCount - 1, lastByte);
+    return { first, last, lastByte };
 }
 
 TSelectData TKvCustomHexView::GetSelectData(int64_t ARowIndex)
@@ -143,29 +173,19 @@ TSelectData TKvCustomHexView::GetSelectData(int64_t ARowIndex, const TSelectPoin
     TSelectData result;
     if (AStart.RowIndex < 0 || AEnd.RowIndex < 0)
         return result;
-    const bool swap = AEnd.RowIndex < AStart.RowIndex
-        || (AEnd.RowIndex == AStart.RowIndex && uint32_t(AEnd.ValueOffset) < uint32_t(AStart.ValueOffset));
+    const bool swap = SelectPointsSwapped(AStart, AEnd);
     const TSelectPoint& first = swap ? AEnd : AStart;
     const TSelectPoint& last = swap ? AStart : AEnd;
     if (ARowIndex < first.RowIndex || ARowIndex > last.RowIndex)
         return result;
-    const int64_t s = ARowIndex == first.RowIndex ? std::max(first.ValueOffset, 0) : 0;
-    const int64_t length = FRawData->GetDataAtRowIndex(ARowIndex).RawLength();
-    const int64_t lastByte = length > 0 ? length - 1 : 0;
-    int64_t e = ARowIndex == last.RowIndex ? last.ValueOffset : lastByte;
-    if (e < 0)
-        e = lastByte;
-    const int64_t byteCount = FTextMetric ? FTextMetric->ValueMetric().ByteCount : 1;
-    if (s == 0) {
-        if (e >= lastByte - byteCount + 1)
-            result.SelectStyle = TSelectStyle::ssAllSelected;
-        else
-            result = { TSelectStyle::ssLeftSelected, e, 0 };
-    } else if (e >= lastByte) {
-        result = { TSelectStyle::ssRightSelected, s, 0 };
-    } else {
-        result = { TSelectStyle::ssCenterSelected, s, e };
-    }
+    const TRowSpan span = SelectedRowSpan(ARowIndex, first, last);
+    if (span.First == 0)
+        result = span.Last >= span.LastByte ? TSelectData { TSelectStyle::ssAllSelected, 0, 0 }
+                                            : TSelectData { TSelectStyle::ssLeftSelected, span.Last, 0 };
+    else if (span.Last >= span.LastByte)
+        result = { TSelectStyle::ssRightSelected, span.First, 0 };
+    else
+        result = { TSelectStyle::ssCenterSelected, span.First, span.Last };
     return result;
 }
 
@@ -194,9 +214,15 @@ void TKvCustomHexView::SetCaretShowed(bool AValue)
     InvalidateCaretRow();
 }
 
+bool TKvCustomHexView::CaretPlaced()
+{
+    return FCaretPosData.Enabled && FCaretPosData.RowIndex >= 0 && FCaretPosData.RowIndex < FRawData->Count()
+        && FCaretPosData.CharIndex >= 0;
+}
+
 void TKvCustomHexView::StartCaretTimer()
 {
-    if (FCaretPosData.Enabled && FHost)
+    if (CaretPlaced() && FHost)
         FHost->SetTimer(CaretTimerId, FHost->CaretBlinkTime());
 }
 
@@ -211,7 +237,7 @@ void TKvCustomHexView::StopCaretTimer()
 // keys are being pressed.
 void TKvCustomHexView::RestartCaretTimer()
 {
-    if (!FCaretPosData.Enabled || !FHost)
+    if (!CaretPlaced() || !FHost)
         return;
     FHost->KillTimer(CaretTimerId);
     if (!FCaretPosData.Showed)
@@ -221,8 +247,20 @@ void TKvCustomHexView::RestartCaretTimer()
 
 void TKvCustomHexView::Timer(int32_t AId)
 {
-    if (AId == CaretTimerId)
+    if (AId != CaretTimerId)
+        return;
+    // Without a caret there is nothing to blink; a tick would only repaint the whole control.
+    if (!CaretPlaced()) {
+        if (FHost)
+            FHost->KillTimer(CaretTimerId);
+        FCaretPosData.Showed = false;
+        return;
+    }
+    // A caret scrolled out of sight keeps its phase without repainting anything.
+    if (IsRowVisible(FCaretPosData.RowIndex))
         SetCaretShowed(!FCaretPosData.Showed);
+    else
+        FCaretPosData.Showed = !FCaretPosData.Showed;
 }
 
 void TKvCustomHexView::FocusChanged(bool AFocused)

@@ -57,5 +57,6 @@ void TKvCustomHexView::EditChar(char16_t AKey)
         return;
     for (int32_t i = 0; i < req.CaretSteps; ++i)
         MoveCaretRight(FSavedShift);
-    ClearSelection(false);
+    // Cleared with the change event, so whoever shows the selection stops showing the old one.
+    UpdateSelection({}, {});
 }

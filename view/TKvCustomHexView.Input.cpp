@@ -215,14 +215,15 @@ TCaretChangeMode TKvCustomHexView::GetCaretChangeMode(
 {
     if (AShift & ssShift)
         return TCaretChangeMode::ccmContinueSelection;
-    if (!APainter)
-        return TCaretChangeMode::ccmNone;
-    // Without an editable caret the keys move a one-value selection instead.
-    if (FReadOnly || !APainter->AcceptCaret(AColumn))
-        return TCaretChangeMode::ccmSetNewSelection;
-    // A caret never placed yet (row -1) is placed by the keys rather than reset.
-    return FCaretPosData.Enabled || FCaretPosData.RowIndex < 0 ? TCaretChangeMode::ccmNone
-                                                               : TCaretChangeMode::ccmReset;
+    // Without Shift the selection follows the caret, as a click makes it: a selection left
+    // behind somewhere else would be what the next command acts on.
+    return APainter ? TCaretChangeMode::ccmSetNewSelection : TCaretChangeMode::ccmNone;
+}
+
+bool TKvCustomHexView::CaretOffValues()
+{
+    const TColumnType column = FCaretPosData.Column;
+    return (column != TColumnType::ctOpcode && column != TColumnType::ctDescription) || FCaretPosData.CharIndex < 0;
 }
 
 void TKvCustomHexView::MoveCaretLeft(TShiftState AShift)
@@ -232,7 +233,8 @@ void TKvCustomHexView::MoveCaretLeft(TShiftState AShift)
         return MoveCaretToStart(AShift);
     const TColumnType column = KeyboardColumn(FCaretPosData.Column);
     int64_t row = FCaretPosData.RowIndex;
-    int32_t c = FCaretPosData.CharIndex - painter->CaretStep(column);
+    // From the address column (or beside the values) either way leads to the row's first value.
+    int32_t c = CaretOffValues() ? 0 : FCaretPosData.CharIndex - painter->CaretStep(column);
     if (c < 0) {
         row = GetPrevRowIndex(row);
         painter = GetRowPainter(row);
@@ -250,7 +252,7 @@ void TKvCustomHexView::MoveCaretRight(TShiftState AShift)
         return MoveCaretToStart(AShift);
     const TColumnType column = KeyboardColumn(FCaretPosData.Column);
     int64_t row = FCaretPosData.RowIndex;
-    int32_t c = std::max(FCaretPosData.CharIndex, 0) + painter->CaretStep(column);
+    int32_t c = CaretOffValues() ? 0 : FCaretPosData.CharIndex + painter->CaretStep(column);
     if (c >= painter->CharCount(column)) {
         row = GetNextRowIndex(row);
         painter = GetRowPainter(row);

@@ -320,6 +320,17 @@ private:
     void ResetCanvas(TCanvas& ACanvas);
     void DrawCaret(TCanvas& ACanvas, TPoint& AOffset);
     void SetCaretRow(int64_t ARowIndex);
+    // The byte offsets of one row that the ordered points AFirst..ALast cover, as drawn: whole
+    // values, cut at the row's end.
+    struct TRowSpan {
+        int64_t First, Last, LastByte;
+    };
+    static bool SelectPointsSwapped(const TSelectPoint& AStart, const TSelectPoint& AEnd);
+    TRowSpan SelectedRowSpan(int64_t ARowIndex, const TSelectPoint& AFirst, const TSelectPoint& ALast);
+    // The caret blinks only in a visible row, on a character.
+    bool CaretPlaced();
+    // The caret stands in no value: in another column, or beside the values of its row.
+    bool CaretOffValues();
     int32_t OffsetToScrollBar(int64_t AValue) const;
     int64_t ScrollBarToOffset(int32_t AValue) const;
     void SelectionsChanged();

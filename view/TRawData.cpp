@@ -90,7 +90,10 @@ int64_t TRawData::Count()
 
 void TRawData::Clear()
 {
+    // Without data no address maps to a row, whatever length was shown before.
     FCount = 0;
+    FRawLength = 0;
+    FRowRawLength = 0;
 }
 
 void TRawData::Update()

@@ -64,13 +64,15 @@ void TSelections::UpdateVisibleIndex()
     if (!FOwner)
         return;
     TVisibleRowDiapason rows = FOwner->VisibleRowDiapason();
-    auto visible = [&](int64_t AAddress) {
-        int64_t row = FOwner->AddressToRowIndex(AAddress);
-        return row >= 0 && row >= rows.StartRow && row <= rows.EndRow;
-    };
+    auto visible = [&](int64_t ARow) { return ARow >= 0 && ARow >= rows.StartRow && ARow <= rows.EndRow; };
+    // A selection is listed when its rows overlap the visible ones, so one that starts above the
+    // screen and ends below it stays drawn; with an end outside the data, the other end decides.
     for (int32_t i = 0; i < Count(); ++i) {
         const TSelection& item = FItems[size_t(i)];
-        if (visible(item.SelStart) || visible(item.SelEnd))
+        const int64_t a = FOwner->AddressToRowIndex(item.SelStart);
+        const int64_t b = FOwner->AddressToRowIndex(item.SelEnd);
+        const bool overlap = a >= 0 && b >= 0 && std::min(a, b) <= rows.EndRow && std::max(a, b) >= rows.StartRow;
+        if (overlap || visible(a) || visible(b))
             FVisibleIndex.push_back(i);
     }
 }

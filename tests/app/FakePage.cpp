@@ -43,6 +43,11 @@ QString FakePage::FileName() const
     return QFileInfo(FFilePath).fileName();
 }
 
+QString FakePage::FilePath() const
+{
+    return FFilePath;
+}
+
 void FakePage::OpenFile(const QString& AFilePath)
 {
     auto file = std::make_unique<QFile>(AFilePath);

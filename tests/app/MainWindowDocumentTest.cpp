@@ -4,6 +4,7 @@
 
 #include "app/TPageFrameAdapter.h"
 #include "app/uDataFrame.h"
+#include "platform/THexViewWidget.h"
 #include "tests/support/FaultyFileStream.h"
 #include "view/TCustomHexViewHeader.h"
 #include "view/TKvHexView.h"
@@ -158,4 +159,98 @@ TEST_F(MainWindowDocumentTest, SaveAsThatFailsAfterCopyingNamesTheNewFileOnTheTa
     EXPECT_EQ(Errors.size(), 1);
     EXPECT_EQ(Window->ActiveFrame()->FileName(), QStringLiteral("copy.bin"));
     EXPECT_EQ(TabCaptions(), QStringList { QStringLiteral("copy.bin") });
+}
+
+class MainWindowKeysTest : public MainWindowDocumentTest
+{
+protected:
+    // Opens APath in a shown, active window and returns the view's widget, which has the focus.
+    QWidget* OpenWithFocus(const QString& APath)
+    {
+        Window->OpenDocument(APath);
+        Window->show();
+        Window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        QWidget* widget = static_cast<TPageFrameAdapter*>(Window->ActiveFrame())->Frame().HexViewWidget();
+        widget->setFocus();
+        return widget;
+    }
+    // The key as the desktop delivers it: the key code, the modifiers and the text they produce.
+    static void Press(QWidget* AWidget, Qt::Key AKey, Qt::KeyboardModifiers AMods, const QString& AText = {})
+    {
+        QTest::sendKeyEvent(QTest::Press, AWidget, AKey, AText, AMods);
+        QTest::sendKeyEvent(QTest::Release, AWidget, AKey, AText, AMods);
+    }
+    QString Sel() const { return Window->StatusPanelText(3); }
+};
+
+TEST_F(MainWindowKeysTest, KeysWithCtrlAltOrMetaNeverTypeIntoTheData)
+{
+    const QString path = MakeFile(QStringLiteral("k.bin"), 64);
+    QWidget* widget = OpenWithFocus(path);
+    ActiveView().SetCaretPos(TColumnType::ctDescription, 0, 0);
+    struct TCase {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+        QString Text;
+    };
+    const TCase commands[] = {
+        { Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16") },
+        { Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19") },
+        { Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01") },
+        { Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("\x16") },
+        { Qt::Key_V, Qt::AltModifier, QStringLiteral("v") },
+        { Qt::Key_V, Qt::MetaModifier, QStringLiteral("v") },
+        { Qt::Key_V, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("\x16") },
+    };
+    for (const TCase& c : commands)
+        Press(widget, c.Key, c.Mods, c.Text);
+    EXPECT_FALSE(Enabled("acUndo")) << "no key with Ctrl, Alt or Meta made an edit";
+    EXPECT_EQ(ActiveView().CaretPosData().CharIndex, 0);
+
+    // Plain keys type, and so does AltGr where it arrives as Ctrl+Alt with a printable character.
+    Press(widget, Qt::Key_V, Qt::NoModifier, QStringLiteral("v"));
+    Press(widget, Qt::Key_At, Qt::ControlModifier | Qt::AltModifier, QStringLiteral("@"));
+    ASSERT_TRUE(Run("acSave"));
+    QByteArray expected(64, '\x5A');
+    expected.replace(0, 2, QByteArray("v@"));
+    EXPECT_EQ(Contents(path), expected);
+}
+
+TEST_F(MainWindowKeysTest, TheSelectionFollowsTheCaretAcrossAHugeFile)
+{
+    const QString path = Dir.filePath(QStringLiteral("huge.bin"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(int64_t(64) << 30)); // sparse: no blocks are written
+    }
+    QWidget* widget = OpenWithFocus(path);
+    Press(widget, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Sel(), QStringLiteral("Sel: FFFFFFFFF-FFFFFFFFF len: 1"));
+    Press(widget, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(Sel(), QStringLiteral("Sel: 0-0 len: 1")) << "the far selection does not stay behind";
+    for (int i = 0; i < 100; ++i)
+        Press(widget, Qt::Key_PageDown, Qt::NoModifier);
+    const QString caret = Window->StatusPanelText(4).mid(5); // after "Pos: "
+    ASSERT_FALSE(caret.isEmpty());
+    EXPECT_EQ(Sel(), QStringLiteral("Sel: %1-%1 len: 1").arg(caret));
+
+    // Shift released and pressed again goes on from the same anchor.
+    QTest::keyPress(widget, Qt::Key_Shift);
+    Press(widget, Qt::Key_Right, Qt::ShiftModifier);
+    Press(widget, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyRelease(widget, Qt::Key_Shift);
+    QTest::keyPress(widget, Qt::Key_Shift, Qt::ShiftModifier);
+    Press(widget, Qt::Key_Right, Qt::ShiftModifier); // the keys step by hex digit: two per byte
+    Press(widget, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyRelease(widget, Qt::Key_Shift);
+    EXPECT_EQ(Sel(),
+        QStringLiteral("Sel: %1-%2 len: 3")
+            .arg(caret, QString::number(caret.toLongLong(nullptr, 16) + 2, 16).toUpper()));
+
+    // Typing clears the selection, and the status bar says so.
+    Press(widget, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    EXPECT_TRUE(Enabled("acUndo"));
+    EXPECT_EQ(Sel(), QStringLiteral("Sel: none"));
 }

@@ -3,13 +3,20 @@
 #include "MainWindowFixture.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
+
+#include <functional>
 
 using Btn = QMessageBox::StandardButton;
 
@@ -229,6 +236,33 @@ TEST_F(MainWindowTest, YesToAllIsOfferedOnlyWhileMoreThanOneModifiedDocumentIsPe
     EXPECT_FALSE(Prompts[1].AskAll);
 }
 
+TEST_F(MainWindowTest, TheTabMenuActsOnTheTabRightClicked)
+{
+    Window->show();
+    QTabBar* bar = Window->PageControl()->tabBar();
+    struct TCase {
+        const char* Command;
+        int Clicked;
+        QStringList Left;
+    };
+    const TCase cases[] = {
+        { "acClose", 0, { QStringLiteral("b.bin"), QStringLiteral("c.bin") } },
+        { "acCloseRight", 1, { QStringLiteral("a.bin"), QStringLiteral("b.bin") } },
+    };
+    for (const TCase& c : cases) {
+        Window->CloseFrom(0);
+        OpenAll({ QStringLiteral("a.bin"), QStringLiteral("b.bin"), QStringLiteral("c.bin") });
+        Window->PageControl()->setCurrentIndex(2);
+        const QPoint at = bar->tabRect(c.Clicked).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &click);
+        ASSERT_TRUE(Window->TabPopupMenu()->isVisible()) << c.Command;
+        Window->TabPopupMenu()->hide();
+        Run(c.Command);
+        EXPECT_EQ(TabCaptions(), c.Left) << c.Command;
+    }
+}
+
 TEST_F(MainWindowTest, CloseAllToTheRightClosesOnlyTheTabsAfterTheActiveOne)
 {
     OpenAll({ QStringLiteral("a.bin"), QStringLiteral("b.bin"), QStringLiteral("c.bin") });
@@ -251,15 +285,70 @@ TEST_F(MainWindowTest, SaveFailingInsideCloseAllShowsTheErrorAndKeepsTheDocument
     EXPECT_TRUE(Page(1)->Active());
 }
 
-TEST_F(MainWindowTest, ExitClosesWithoutAPromptDespiteUnsavedEdits)
+TEST_F(MainWindowTest, LeavingAsksAboutEveryModifiedDocumentAsCloseAllDoes)
+{
+    // Exit and the close box go through the same close request; both must ask.
+    const std::function<void(TdlgHexEditor&)> leave[] = {
+        [this](TdlgHexEditor&) { Run("acExit"); },
+        [](TdlgHexEditor& AWindow) { AWindow.close(); },
+    };
+    for (const auto& how : leave) {
+        CreateWindow([] { return std::make_unique<FakePage>(); });
+        FakePage::SaveLog().clear();
+        Prompts.clear();
+        Window->show();
+        OpenAll({ QStringLiteral("a.bin"), QStringLiteral("b.bin") });
+        Page(0)->Modified = true;
+        Page(1)->Modified = true;
+
+        Answers = { Btn::Cancel };
+        how(*Window);
+        ASSERT_EQ(Prompts.size(), 1u);
+        EXPECT_EQ(Prompts[0].FileName, QStringLiteral("b.bin"));
+        EXPECT_TRUE(Prompts[0].AskAll) << "two modified documents: Yes to All is offered";
+        EXPECT_TRUE(Window->isVisible()) << "Cancel keeps the window open";
+        EXPECT_TRUE(Page(0)->Active() && Page(1)->Active());
+        EXPECT_TRUE(FakePage::SaveLog().isEmpty());
+
+        Answers = { Btn::YesToAll };
+        how(*Window);
+        EXPECT_EQ(FakePage::SaveLog(), (QStringList { QStringLiteral("b.bin"), QStringLiteral("a.bin") }));
+        EXPECT_FALSE(Window->isVisible());
+    }
+}
+
+TEST_F(MainWindowTest, LeavingWithNothingModifiedAsksNothing)
 {
     Window->show();
     Window->OpenDocument(MakeFile(QStringLiteral("a.bin")));
-    ActivePage()->Modified = true;
     EXPECT_TRUE(Run("acExit"));
     EXPECT_TRUE(Prompts.empty());
     EXPECT_FALSE(Window->isVisible());
-    EXPECT_TRUE(ActivePage()->Saves.empty());
+}
+
+TEST_F(MainWindowTest, ASaveFailingOnTheWayOutKeepsTheWindowOpen)
+{
+    Window->show();
+    OpenAll({ QStringLiteral("a.bin") });
+    Page(0)->Modified = true;
+    Page(0)->FailNextSave = QStringLiteral("Stream write error");
+    Answers = { Btn::Yes };
+    Window->close();
+    EXPECT_EQ(Errors, QStringList { QStringLiteral("Stream write error") });
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_TRUE(Page(0)->Active() && Page(0)->Modified);
+}
+
+TEST_F(MainWindowTest, SaveAsDialogStartsBesideTheDocumentAndConfirmsReplacing)
+{
+    const QString path = MakeFile(QStringLiteral("a.bin"));
+    Window->OpenDocument(path);
+    std::unique_ptr<QFileDialog> dialog = Window->CreateSaveDialog();
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(Dir.path()).canonicalPath());
+    ASSERT_EQ(dialog->selectedFiles().size(), 1);
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles()[0]).fileName(), QStringLiteral("a.bin"));
 }
 
 TEST_F(MainWindowTest, SaveAsUsesTheChosenPathAndRenamesTheTab)

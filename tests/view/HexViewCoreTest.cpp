@@ -234,7 +234,7 @@ TEST_F(TKvHexViewCoreTest, SelectionEndsCoverWholeValuesOfTheMode)
     EXPECT_EQ(View.SelEnd(), 11);
     const TSelectData data = View.GetSelectData(0);
     EXPECT_EQ(data.SelectStyle, TSelectStyle::ssLeftSelected);
-    EXPECT_EQ(data.FirstSelectIndex, 8);
+    EXPECT_EQ(data.FirstSelectIndex, 11) << "the row's share ends at the last byte of the third value";
 }
 
 TEST_F(TKvHexViewCoreTest, ColumnsFitAskedBeforeTheWindowExistsFitWhenItIsCreated)

@@ -15,6 +15,15 @@ protected:
         View.SetCaretPos(AColumn, ARow, AChar);
     }
     const TCaretPosData& Caret() const { return View.CaretPosData(); }
+    static TSelectPoint MakePoint(int64_t ARow)
+    {
+        TSelectPoint p;
+        p.Column = TColumnType::ctOpcode;
+        p.RowIndex = ARow;
+        p.ValueOffset = 0;
+        p.CharIndex = 0;
+        return p;
+    }
 };
 
 TEST_F(THexViewKeyboardTest, ArrowsMoveTheCaretByOneCharacterAcrossRows)
@@ -43,8 +52,10 @@ TEST_F(THexViewKeyboardTest, ArrowsMoveTheCaretByOneCharacterAcrossRows)
         EXPECT_EQ(Caret().RowIndex, c.ExpectedRow) << "key " << c.Key << " from " << c.Row << ":" << c.Char;
         EXPECT_EQ(Caret().CharIndex, c.ExpectedChar) << "key " << c.Key << " from " << c.Row << ":" << c.Char;
         EXPECT_TRUE(Caret().Enabled);
+        const int64_t byte = c.ExpectedRow * 16 + c.ExpectedChar / 2;
+        if (c.Row != c.ExpectedRow || c.Char != c.ExpectedChar)
+            EXPECT_EQ(Sel(), Pair(byte, byte)) << "the selection follows the caret: key " << c.Key;
     }
-    EXPECT_EQ(Sel(), Pair(-1, -1)) << "plain caret moves in an editable view select nothing";
 }
 
 TEST_F(THexViewKeyboardTest, TheLastShorterRowLimitsTheCaret)
@@ -150,6 +161,75 @@ TEST_F(THexViewKeyboardTest, KeysKeepTheCaretSolidAndFocusControlsBlinking)
     EXPECT_FALSE(Caret().Showed);
     Host.SetFocus();
     EXPECT_TRUE(Host.TimerRunning(0));
+}
+
+TEST_F(THexViewKeyboardTest, EndSelectsTheLastValueButNoBytePastTheData)
+{
+    Bind(55); // the last row holds 7 bytes: 48..54
+    View.SetReadOnly(false);
+    struct Case {
+        TByteViewMode Mode;
+        int64_t First;
+    };
+    for (const Case c : { Case { TByteViewMode::bvmHex8, 54 }, Case { TByteViewMode::bvmHex16, 54 },
+             Case { TByteViewMode::bvmHex32, 52 }, Case { TByteViewMode::bvmHex64, 48 } }) {
+        View.SetByteViewMode(c.Mode);
+        PlaceCaret(0, 0);
+        Key(VK_END);
+        EXPECT_EQ(Sel(), Pair(c.First, 54)) << int(c.Mode);
+    }
+}
+
+TEST_F(THexViewKeyboardTest, ArrowsFromTheAddressColumnLandOnTheRowsFirstValue)
+{
+    View.SetReadOnly(false);
+    for (uint16_t key : { VK_RIGHT, VK_LEFT }) {
+        Click(PointOf(3, TColumnType::ctAddress, -1));
+        ASSERT_EQ(Caret().Column, TColumnType::ctAddress);
+        Key(key);
+        EXPECT_EQ(Caret().Column, TColumnType::ctOpcode) << key;
+        EXPECT_EQ(Caret().RowIndex, 3) << key;
+        EXPECT_EQ(Caret().CharIndex, 0) << key;
+        EXPECT_EQ(Sel(), Pair(48, 48)) << key;
+    }
+}
+
+TEST_F(THexViewKeyboardTest, TheBlinkTimerStopsWithoutACaret)
+{
+    View.SetReadOnly(false);
+    Host.SetFocus();
+    PlaceCaret(2, 0);
+    ASSERT_TRUE(Host.TimerRunning(0));
+    View.ClearSelection(true); // the caret is gone, the timer still runs
+    Host.FullInvalidations = 0;
+    EXPECT_TRUE(Host.FireTimer(0));
+    EXPECT_FALSE(Host.TimerRunning(0)) << "a tick without a caret ends the blinking";
+    EXPECT_EQ(Host.FullInvalidations, 0) << "and repaints nothing";
+    Host.KillFocus();
+    Host.SetFocus();
+    EXPECT_FALSE(Host.TimerRunning(0)) << "focus alone starts no blinking without a caret";
+    PlaceCaret(2, 0);
+    EXPECT_TRUE(Host.TimerRunning(0));
+}
+
+TEST_F(THexViewKeyboardTest, AnEmptyViewMapsNoAddressAndSelectsNothing)
+{
+    View.SetReadOnly(false);
+    for (bool removeStream : { true, false }) {
+        Bind(160);
+        View.SelectAddressRange(0x10, 0x20);
+        if (removeStream)
+            View.SetDataStream(nullptr, 0, TStreamOwnership::soReference);
+        else
+            Bind(0);
+        EXPECT_EQ(View.AddressToRowIndex(0x10), -1) << removeStream;
+        View.SelectAddressRange(0, 0);
+        View.UpdateSelection(MakePoint(0), MakePoint(0));
+        Click({ CellLeft(TColumnType::ctOpcode) + 1, RowTop(0) + 2 });
+        Key(VK_END);
+        EXPECT_EQ(Sel(), Pair(-1, -1)) << removeStream;
+        EXPECT_FALSE(View.CopyCommandEnabled(TCopyStyle::csBytes)) << removeStream;
+    }
 }
 
 } // namespace

@@ -78,12 +78,14 @@ TEST_F(TRawDataTest, NegativeSizeFromTheOwnerCountsAsNoData)
     EXPECT_EQ(Raw.GetDataAtRowIndex(0).RawLength(), 0);
 }
 
-TEST_F(TRawDataTest, ClearKeepsStartAndSizeForAddressLookups)
+TEST_F(TRawDataTest, ClearedDataMapsNoAddress)
 {
     Refresh(40, 0x1000);
     Raw.Clear();
     EXPECT_EQ(Raw.Count(), 0);
-    EXPECT_EQ(Raw.AddressToRowIndex(0x1010), 1);
+    for (int64_t address : { 0x1000, 0x1010, 0x1027 })
+        EXPECT_EQ(Raw.AddressToRowIndex(address), -1) << address;
+    EXPECT_EQ(Raw.GetDataAtRowIndex(0).RawLength(), 0);
 }
 
 TEST_F(TRawDataTest, CursorDescribesTheRowItStandsOn)

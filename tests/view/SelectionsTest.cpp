@@ -84,15 +84,15 @@ TEST_F(SelectionsTest, PositionsOutsideTheListRaiseTheRangeError)
     EXPECT_EQ(List.Count(), 1);
 }
 
-TEST_F(SelectionsTest, VisibleIndexListsSelectionsThroughOneOfTheirEnds)
+TEST_F(SelectionsTest, VisibleIndexListsSelectionsThatOverlapTheVisibleRows)
 {
     List.Add(0, 0x50, 0xA5, clBlue); // rows 5 to 10: its end is on screen
     List.Add(0, 0x290, 0x2A0, clBlue); // rows 41 to 42: below the screen
-    List.Add(0, 0x50, 0x300, clBlue); // rows 5 to 48: neither end on screen
+    List.Add(0, 0x50, 0x300, clBlue); // rows 5 to 48: neither end on screen, but it covers it
     List.Add(0, 0x2A0, 0x100, clBlue); // ends given in reverse: its end at row 16 is on screen
     List.Add(0, -5, 2000, clBlue); // both ends outside the data
     List.Add(0, 2000, 0x200, clBlue); // start outside the data, end on screen
-    EXPECT_EQ(List.VisibleIndex(), (std::vector<int32_t> { 0, 3, 5 }));
+    EXPECT_EQ(List.VisibleIndex(), (std::vector<int32_t> { 0, 2, 3, 5 }));
 
     View.Rows = { 41, 60 };
     List.UpdateVisibleIndex();
