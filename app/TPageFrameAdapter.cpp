@@ -58,6 +58,16 @@ QString TPageFrameAdapter::FileName() const
     return FFrame->FileName();
 }
 
+bool TPageFrameAdapter::HoldsFile(const QString& APath) const
+{
+    return FFrame->HoldsFile(APath);
+}
+
+int64_t TPageFrameAdapter::DocumentSize() const
+{
+    return FFrame->Active() ? FFrame->Document().HighAddress() : 0;
+}
+
 void TPageFrameAdapter::OpenFile(const QString& AFilePath)
 {
     FFrame->OpenFile(AFilePath);
@@ -281,4 +291,9 @@ void TPageFrameAdapter::SetOnViewStateChange(std::function<void()> AHandler)
 void TPageFrameAdapter::FocusView()
 {
     FFrame->HexViewWidget()->setFocus();
+}
+
+void TPageFrameAdapter::SetOnStatusMessage(std::function<void(const QString&)> AHandler)
+{
+    FFrame->OnStatusMessage = std::move(AHandler);
 }

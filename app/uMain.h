@@ -12,12 +12,12 @@
 #include <map>
 #include <memory>
 
-class QLabel;
 class QMenu;
 class QTabWidget;
 class TCommand;
 class THexViewCopyAction;
 class TShortcutRouter;
+class TStatusPanel;
 
 // A tab sheet: owns the page shown on it.
 class TTabSheet : public QWidget
@@ -32,6 +32,9 @@ private:
     std::unique_ptr<IHexEditorPage> FPage;
 };
 
+// The caption of the ANSI encoding command for a code page: "ANSI - Latin I (1252)".
+QString AnsiCommandCaption(int ACodePage);
+
 class TdlgHexEditor : public QMainWindow
 {
     Q_OBJECT
@@ -42,6 +45,9 @@ public:
     ~TdlgHexEditor() override;
     TdlgHexEditor(const TdlgHexEditor&) = delete;
     TdlgHexEditor& operator=(const TdlgHexEditor&) = delete;
+
+    // The filter of both file dialogs. "*.*" would hide every file without a dot on Linux.
+    static QString FileDialogFilter() { return QStringLiteral("All files (*)"); }
 
     // ---- seams: every dialog goes through one of these so tests can answer it ----
     // The open dialog: the chosen files in the dialog's order, empty when cancelled.
@@ -74,6 +80,9 @@ public:
     void RefreshSelections();
     QString StatusPanelText(int AIndex) const;
     int StatusPanelWidth(int AIndex) const;
+    TStatusPanel* StatusPanel(int AIndex) const { return FPanels[AIndex]; }
+    // A passing note in the status bar (a page's message); the panels return after a while.
+    void ShowStatusMessage(const QString& AText);
 
     // ---- commands ----
     TCommand* Command(const QString& AName) const;
@@ -84,6 +93,7 @@ public:
     QMenu* TabPopupMenu() const { return FTabPopupMenu; }
 
 protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     void dragEnterEvent(QDragEnterEvent* AEvent) override;
     void dropEvent(QDropEvent* AEvent) override;
 
@@ -94,6 +104,10 @@ private:
     void PageControlChange();
     void RefreshTabCaptions();
     void SetTabCaption(int AIndex);
+    void UpdateTitle();
+    void RestoreFocus();
+    // Refuses a Save As target that another tab's document is, naming that tab.
+    void CheckSaveAsTarget(const QString& APath) const;
     void RemoveTab(int AIndex);
     QMessageBox::StandardButton AskSave(const QString& AFileName, bool AAskAll);
 
@@ -123,7 +137,7 @@ private:
 
     TPageFactory FPageFactory;
     QTabWidget* FPageControl = nullptr;
-    QLabel* FPanels[5] = {};
+    TStatusPanel* FPanels[5] = {};
     QMenu* FPopupMenu = nullptr;
     QMenu* FTabPopupMenu = nullptr;
     QList<TCommand*> FCommandList;

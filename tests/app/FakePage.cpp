@@ -43,6 +43,11 @@ QString FakePage::FileName() const
     return QFileInfo(FFilePath).fileName();
 }
 
+bool FakePage::HoldsFile(const QString& APath) const
+{
+    return Active() && QFileInfo(FFilePath).canonicalFilePath() == QFileInfo(APath).canonicalFilePath();
+}
+
 void FakePage::OpenFile(const QString& AFilePath)
 {
     auto file = std::make_unique<QFile>(AFilePath);

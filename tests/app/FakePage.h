@@ -31,6 +31,8 @@ public:
     bool Modifyed() const override { return Modified; }
     bool FileMode() const override { return Active(); }
     QString FileName() const override;
+    bool HoldsFile(const QString& APath) const override;
+    int64_t DocumentSize() const override { return FFile ? FFile->size() : 0; }
     void OpenFile(const QString& AFilePath) override;
     void Save(const QString& AFilePath) override;
     void Close() override;
@@ -81,6 +83,10 @@ public:
     void SetViewPopupMenu(QMenu* AMenu) override { PopupMenu = AMenu; }
     void SetOnViewStateChange(std::function<void()> AHandler) override { OnViewStateChange = std::move(AHandler); }
     void FocusView() override { ++FocusCalls; }
+    void SetOnStatusMessage(std::function<void(const QString&)> AHandler) override
+    {
+        OnStatusMessage = std::move(AHandler);
+    }
 
     // Moves the selection as the view would and raises its change event.
     void Select(int64_t AStart, int64_t AEnd);
@@ -109,6 +115,7 @@ public:
     int FontHeight = 0;
     QMenu* PopupMenu = nullptr;
     std::function<void()> OnViewStateChange;
+    std::function<void(const QString&)> OnStatusMessage;
     // When set, the next Save raises this message.
     QString FailNextSave;
 
