@@ -28,6 +28,10 @@ public:
     virtual QString FileName() const = 0;
     // The document's path as it was opened or last saved as; empty without a document.
     virtual QString FilePath() const = 0;
+    // True when the page's document is the file APath names, through any link.
+    virtual bool HoldsFile(const QString& APath) const = 0;
+    // Bytes in the document; 0 for an inactive page and for an empty file.
+    virtual int64_t DocumentSize() const = 0;
     virtual void OpenFile(const QString& AFilePath) = 0;
     virtual void Save(const QString& AFilePath) = 0;
     virtual void Close() = 0;
@@ -86,4 +90,6 @@ public:
     // Raised by the view for both caret moves and selection changes.
     virtual void SetOnViewStateChange(std::function<void()> AHandler) = 0;
     virtual void FocusView() = 0;
+    // A short note for the status bar, such as a file opened without its lock.
+    virtual void SetOnStatusMessage(std::function<void(const QString&)> AHandler) = 0;
 };

@@ -63,6 +63,16 @@ QString TPageFrameAdapter::FilePath() const
     return FFrame->FilePath();
 }
 
+bool TPageFrameAdapter::HoldsFile(const QString& APath) const
+{
+    return FFrame->HoldsFile(APath);
+}
+
+int64_t TPageFrameAdapter::DocumentSize() const
+{
+    return FFrame->Active() ? FFrame->Document().HighAddress() : 0;
+}
+
 void TPageFrameAdapter::OpenFile(const QString& AFilePath)
 {
     FFrame->OpenFile(AFilePath);
@@ -286,4 +296,9 @@ void TPageFrameAdapter::SetOnViewStateChange(std::function<void()> AHandler)
 void TPageFrameAdapter::FocusView()
 {
     FFrame->HexViewWidget()->setFocus();
+}
+
+void TPageFrameAdapter::SetOnStatusMessage(std::function<void(const QString&)> AHandler)
+{
+    FFrame->OnStatusMessage = std::move(AHandler);
 }

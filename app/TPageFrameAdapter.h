@@ -28,6 +28,8 @@ public:
     bool FileMode() const override;
     QString FileName() const override;
     QString FilePath() const override;
+    bool HoldsFile(const QString& APath) const override;
+    int64_t DocumentSize() const override;
     void OpenFile(const QString& AFilePath) override;
     void Save(const QString& AFilePath) override;
     void Close() override;
@@ -78,6 +80,7 @@ public:
     void SetViewPopupMenu(QMenu* AMenu) override;
     void SetOnViewStateChange(std::function<void()> AHandler) override;
     void FocusView() override;
+    void SetOnStatusMessage(std::function<void(const QString&)> AHandler) override;
 
 private:
     TKvHexView& View() const;

@@ -48,19 +48,37 @@ bool TQuillonApplication::notify(QObject* AReceiver, QEvent* AEvent)
     return false;
 }
 
+QPalette TQuillonApplication::LightPalette(const QPalette& ABase)
+{
+    // Every colour is set per group: a colour set for all groups at once would also paint the
+    // Disabled group, and disabled menu entries and buttons would look exactly like enabled ones.
+    const QColor window(0xF3, 0xF3, 0xF3), highlight(0x00, 0x78, 0xD4), grey(0x9A, 0x9A, 0x9A);
+    QPalette light = ABase;
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
+        light.setColor(group, QPalette::Window, window);
+        light.setColor(group, QPalette::Base, Qt::white);
+        light.setColor(group, QPalette::Text, Qt::black);
+        light.setColor(group, QPalette::WindowText, Qt::black);
+        light.setColor(group, QPalette::ButtonText, Qt::black);
+        light.setColor(group, QPalette::Highlight, highlight);
+        light.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    light.setColor(QPalette::Disabled, QPalette::Window, window);
+    light.setColor(QPalette::Disabled, QPalette::Base, window);
+    light.setColor(QPalette::Disabled, QPalette::Text, grey);
+    light.setColor(QPalette::Disabled, QPalette::WindowText, grey);
+    light.setColor(QPalette::Disabled, QPalette::ButtonText, grey);
+    light.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0xC8, 0xC8, 0xC8));
+    light.setColor(QPalette::Disabled, QPalette::HighlightedText, grey);
+    return light;
+}
+
 void TQuillonApplication::ApplyLightTheme(QApplication& AApp)
 {
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
         AApp.setStyle(style);
     // Fusion's own standard palette is the light one; a dark desktop theme must not leak in.
-    QPalette light = AApp.style()->standardPalette();
-    light.setColor(QPalette::Window, QColor(0xF3, 0xF3, 0xF3));
-    light.setColor(QPalette::Base, Qt::white);
-    light.setColor(QPalette::Text, Qt::black);
-    light.setColor(QPalette::WindowText, Qt::black);
-    light.setColor(QPalette::Highlight, QColor(0x00, 0x78, 0xD4));
-    light.setColor(QPalette::HighlightedText, Qt::white);
-    AApp.setPalette(light);
+    AApp.setPalette(LightPalette(AApp.style()->standardPalette()));
 }
 
 void TQuillonApplication::ShowError(const QString& AMessage)

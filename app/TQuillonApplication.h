@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QPalette>
 
 #include <functional>
 
@@ -16,6 +17,8 @@ public:
 
     // The look of the program: Fusion with a light palette, whatever the desktop's theme.
     static void ApplyLightTheme(QApplication& AApp);
+    // The light colours laid over ABase, group by group, with grey text in the Disabled group.
+    static QPalette LightPalette(const QPalette& ABase);
 
     // Shows the error box for AMessage through ErrorBoxHandler.
     static void ShowError(const QString& AMessage);

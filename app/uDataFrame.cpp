@@ -11,11 +11,14 @@
 #include "view/TKvHexView.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -38,6 +41,7 @@ TPageFrame::TPageFrame(QWidget* AOwner)
     FHexViewWidget = new THexViewWidget(this);
     FHexViewWidget->SetClient(FHexView);
     FHexView->SetHost(FHexViewWidget);
+    FHexViewWidget->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FHexViewWidget);
@@ -65,7 +69,7 @@ void TPageFrame::InitHexView()
     v.Font().SetHeight(-18);
     v.Header().SetColumns(
         { TColumnType::ctWorkSpace, TColumnType::ctAddress, TColumnType::ctOpcode, TColumnType::ctDescription });
-    v.SetNoDataText(u"使用菜单打开文件或从资源管理器中拖放文件");
+    v.SetNoDataText(u"使用菜单打开文件或从文件管理器中拖放文件");
     v.SetReadOnly(false);
     v.SetOnEdit([this](TObject* s, const TDrawParam& c, const TEditParam& d, bool& h) { HexViewEdit(s, c, d, h); });
     v.SetOnDrawToken([this](TObject* s, TCanvas& cv, const TDrawParam& p, const TRect& r, const char16_t* t,
@@ -106,13 +110,20 @@ void TPageFrame::OpenFile(const QString& FilePath)
 {
     // Open first: when the file cannot be opened at all the page stays as it was.
     auto stream = FDoc.OpenStream(ToPath(FilePath));
+    const TWriteDenial denial = stream->WriteDenial();
+    const bool unlocked = !stream->ReadOnly() && !stream->Locked();
     Close();
+    FWriteDenial = denial;
     auto buffer = FDoc.Attach(std::move(stream), ToPath(FilePath));
     FFilePath = FilePath;
     FHexView->SetReadOnly(FDoc.ReadOnly());
     FHexView->SetDataStream(buffer.release(), 0, TStreamOwnership::soOwned);
     emit CaptionChanged(FileName());
     SetAddressWidth(FDoc.HighAddress());
+    if (unlocked)
+        StatusMessage(QStringLiteral("\"%1\" is open for writing without a lock: its file system does not support "
+                                     "locks, so other programs are not kept from changing it.")
+                          .arg(FileName()));
 }
 
 void TPageFrame::SetAddressWidth(int64_t AFileSize)
@@ -120,8 +131,8 @@ void TPageFrame::SetAddressWidth(int64_t AFileSize)
     // The caption shrinks with the column: none for two digits, "Addr" for four.
     const TAddressMode mode = AddressModeForSize(AFileSize);
     const std::u16string caption = mode == TAddressMode::am8bit ? u""
-        : mode == TAddressMode::am16bit                      ? u"Addr"
-                                                             : u"Address";
+        : mode == TAddressMode::am16bit                         ? u"Addr"
+                                                                : u"Address";
     FHexView->SetAddressMode(mode);
     FHexView->Header().SetColCaption(TColumnType::ctAddress, caption);
 }
@@ -135,6 +146,8 @@ void TPageFrame::Close()
     FDoc.Close();
     FHighlight.Reset();
     FShrinkReported = false;
+    FWriteDenial = TWriteDenial::wdNone;
+    FReadOnlyTypingReported = false;
     // Bookmarks belong to the document, not to the page that showed it.
     for (int i = 0; i <= MaxBookMark; ++i) {
         FBookmarks[size_t(i)] = -1;
@@ -152,12 +165,69 @@ QString TPageFrame::FileName() const
     return QFileInfo(FFilePath).fileName();
 }
 
+bool TPageFrame::HoldsFile(const QString& APath) const
+{
+    struct stat own {
+    }, other {};
+    return Active() && stat(ToPath(FFilePath).c_str(), &own) == 0 && stat(ToPath(APath).c_str(), &other) == 0
+        && own.st_dev == other.st_dev && own.st_ino == other.st_ino;
+}
+
+QString TPageFrame::ReadOnlyReason() const
+{
+    if (!Active() || !ReadOnly())
+        return {};
+    switch (FWriteDenial) {
+    case TWriteDenial::wdLockHeld:
+        return QStringLiteral("another page or program holds it");
+    case TWriteDenial::wdNoPermission:
+        return QStringLiteral("you have no permission to write it");
+    case TWriteDenial::wdReadOnlyFileSystem:
+        return QStringLiteral("its file system is mounted read-only");
+    default:
+        return QStringLiteral("it could not be opened for writing");
+    }
+}
+
+void TPageFrame::StatusMessage(const QString& AText)
+{
+    if (OnStatusMessage)
+        OnStatusMessage(AText);
+}
+
+// A read-only view swallows typed digits without a sign; say why, once per document.
+bool TPageFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == FHexViewWidget && AEvent->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(AEvent);
+        const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint()
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (typing && Active() && ReadOnly())
+            ReportReadOnlyTyping();
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
+}
+
+void TPageFrame::ReportReadOnlyTyping()
+{
+    if (FReadOnlyTypingReported)
+        return;
+    FReadOnlyTypingReported = true;
+    StatusMessage(QStringLiteral("\"%1\" is read-only: %2.").arg(FileName(), ReadOnlyReason()));
+}
+
 // ---- Saving ------------------------------------------------------------------------------------
 
 void TPageFrame::Save(const QString& FilePath)
 {
     if (!Active())
         return;
+    // Writing in place would only fail with a bare write error; tell the user why instead.
+    if (FilePath.isEmpty() && ReadOnly())
+        throw EWriteError(QStringLiteral("Cannot save \"%1\": it is open read-only because %2. Use Save As to "
+                                         "save it under another name.")
+                              .arg(FileName(), ReadOnlyReason())
+                              .toStdString());
     try {
         FDoc.Save(ToPath(FilePath));
     } catch (...) {

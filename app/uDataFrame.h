@@ -48,6 +48,10 @@ public:
     QString FileName() const;
     QString FilePath() const { return FFilePath; }
     bool ReadOnly() const { return FDoc.ReadOnly(); }
+    // Why the document is read-only, in words; empty while it may be written.
+    QString ReadOnlyReason() const;
+    // True when the document is the file APath names, through any link.
+    bool HoldsFile(const QString& APath) const;
 
     // History.
     void Undo();
@@ -81,6 +85,9 @@ public:
     // Tells the user about a problem found while drawing, such as a file that another program
     // shrank; runs from the event loop, never inside a paint. Shows a message box by default.
     std::function<void(const QString&)> OnFileProblem;
+    // A short note for the status bar: a file opened without its lock, typing into a
+    // read-only document.
+    std::function<void(const QString&)> OnStatusMessage;
 
 signals:
     // The tab that holds the page should show this caption (the document's file name).
@@ -102,6 +109,9 @@ private:
     void SyncBookmark(int AIndex);
     void CheckShrunkFile();
     void AfterSave(const QString& AFilePath);
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void ReportReadOnlyTyping();
+    void StatusMessage(const QString& AText);
 
     // The view outlives its host widget, which is deleted first in the destructor.
     std::unique_ptr<TKvHexView> FHexViewOwner;
@@ -111,6 +121,8 @@ private:
     TDocumentFile FDoc;
     TRowChangeFlags FHighlight;
     bool FShrinkReported = false;
+    TWriteDenial FWriteDenial = TWriteDenial::wdNone;
+    bool FReadOnlyTypingReported = false;
     // The page's own bookmark table: -1 marks an empty slot, so the row at address 0 can hold
     // a bookmark too. The view's slots mirror it for drawing the marks.
     std::array<int64_t, 10> FBookmarks;

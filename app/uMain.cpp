@@ -4,16 +4,17 @@
 #include "app/TCommand.h"
 #include "app/TQuillonApplication.h"
 #include "app/TShortcutRouter.h"
+#include "app/TStatusPanel.h"
 #include "view/KvHexView.Actions.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -21,19 +22,25 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace
 {
 
 const QString NoDataCaption = QStringLiteral("No Data");
+const QString WindowCaption = QStringLiteral("Quillon 1.0.0.1");
+// The longest encoding name the panel must hold in full.
+const QString WidestEncodingName = QStringLiteral("1201  (Unicode - Big-Endian)");
+constexpr int StatusMessageTimeout = 8000;
 constexpr int PanelWidths[5] = { 75, 175, 150, 300, 50 };
 constexpr int ClientWidth = 959;
 constexpr int ClientHeight = 617;
 
-QString Hex(int64_t AValue)
+// Positions in the status bar follow the address column: hexadecimal or decimal.
+QString Number(int64_t AValue, TAddressView AView)
 {
-    return QString::number(quint64(AValue), 16).toUpper();
+    return AView == TAddressView::avDecimal ? QString::number(AValue) : QString::number(quint64(AValue), 16).toUpper();
 }
 
 QMessageBox::StandardButton DefaultSavePrompt(QWidget* AParent, const QString& AFileName, bool AAskAll)
@@ -69,13 +76,13 @@ TdlgHexEditor::TdlgHexEditor(TPageFactory AFactory, QWidget* AParent)
     , FPageFactory(std::move(AFactory))
 {
     setObjectName(QStringLiteral("dlgHexEditor"));
-    setWindowTitle(QStringLiteral("Quillon 1.0.0.1"));
+    setWindowTitle(WindowCaption);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     setFont(font);
 
     OnOpenDialog = [this] {
-        QFileDialog dialog(this, QString(), QString(), QStringLiteral("All files (*.*)"));
+        QFileDialog dialog(this, QString(), QString(), FileDialogFilter());
         dialog.setFileMode(QFileDialog::ExistingFiles);
         dialog.setOption(QFileDialog::ReadOnly, false);
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
@@ -116,11 +123,14 @@ TdlgHexEditor::TdlgHexEditor(TPageFactory AFactory, QWidget* AParent)
         QRect area = screen->availableGeometry();
         move(area.center() - rect().center());
     }
+    // Every modal dialog that closes hands the keyboard back to the active page's view.
+    qApp->installEventFilter(this);
     FormCreate();
 }
 
 TdlgHexEditor::~TdlgHexEditor()
 {
+    qApp->removeEventFilter(this);
     // Pages close their files as their sheets go; asking about unsaved edits is the close
     // request's business, so nothing is saved here.
     FShortcutRouter.reset();
@@ -148,18 +158,21 @@ void TdlgHexEditor::CreateStatusBar()
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(false);
     for (int i = 0; i < 5; ++i) {
-        FPanels[i] = new QLabel(bar);
+        int width = PanelWidths[i];
+        // The encoding panel holds the longest encoding name in the window's font.
+        if (i == 2)
+            width = std::max(width, bar->fontMetrics().horizontalAdvance(WidestEncodingName) + 12);
+        FPanels[i] = new TStatusPanel(width, bar);
         FPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         // The last panel runs on to the edge of the bar: 50 pixels hold "Pos: " and a few digits,
         // and the caret address of a file of many GiB would be cut off.
-        if (i == 4) {
-            FPanels[i]->setMinimumWidth(PanelWidths[i]);
-            bar->addWidget(FPanels[i], 1);
-        } else {
-            FPanels[i]->setFixedWidth(PanelWidths[i]);
-            bar->addWidget(FPanels[i]);
-        }
+        bar->addWidget(FPanels[i], i == 4 ? 1 : 0);
     }
+}
+
+void TdlgHexEditor::ShowStatusMessage(const QString& AText)
+{
+    statusBar()->showMessage(AText, StatusMessageTimeout);
 }
 
 // ---- pages and tabs --------------------------------------------------------------------------
@@ -196,6 +209,7 @@ IHexEditorPage* TdlgHexEditor::AddPage()
     IHexEditorPage* page = sheet->Page();
     page->SetViewPopupMenu(FPopupMenu);
     page->SetOnViewStateChange([this] { UpdateStatusBar(); });
+    page->SetOnStatusMessage([this](const QString& AText) { ShowStatusMessage(AText); });
     page->SetFontHeight(page->ToDpi(-18));
     page->FitColumnsToBestSize();
     int index = FPageControl->addTab(sheet, NoDataCaption);
@@ -204,16 +218,32 @@ IHexEditorPage* TdlgHexEditor::AddPage()
     return page;
 }
 
+// A document with unsaved edits is marked with a trailing " *" on its tab.
 void TdlgHexEditor::SetTabCaption(int AIndex)
 {
     IHexEditorPage* page = FrameAt(AIndex);
-    FPageControl->setTabText(AIndex, page && page->Active() ? page->FileName() : NoDataCaption);
+    QString caption = NoDataCaption;
+    if (page && page->Active())
+        caption = page->FileName() + (page->Modifyed() ? QStringLiteral(" *") : QString());
+    if (FPageControl->tabText(AIndex) != caption)
+        FPageControl->setTabText(AIndex, caption);
 }
 
 void TdlgHexEditor::RefreshTabCaptions()
 {
     for (int i = 0; i < PageCount(); ++i)
         SetTabCaption(i);
+    UpdateTitle();
+}
+
+// The title names the active document after the program, as the task bar shows windows.
+void TdlgHexEditor::UpdateTitle()
+{
+    IHexEditorPage* page = ActiveFrame();
+    const QString title
+        = page && page->Active() ? QStringLiteral("%1 - %2").arg(WindowCaption, page->FileName()) : WindowCaption;
+    if (windowTitle() != title)
+        setWindowTitle(title);
 }
 
 void TdlgHexEditor::RemoveTab(int AIndex)
@@ -226,6 +256,7 @@ void TdlgHexEditor::RemoveTab(int AIndex)
 void TdlgHexEditor::OpenDocument(const QString& APath)
 {
     IHexEditorPage* page = ActiveFrame();
+    const int previous = ActiveIndex();
     bool added = false;
     if (page->Active()) {
         page = AddPage();
@@ -234,13 +265,18 @@ void TdlgHexEditor::OpenDocument(const QString& APath)
     try {
         page->OpenFile(APath);
     } catch (...) {
-        // A page made for this open goes again; a reused empty page simply stays empty.
-        if (added)
+        // A page made for this open goes again, and the tab the user was on comes back; a
+        // reused empty page simply stays empty.
+        if (added) {
             RemoveTab(ActiveIndex());
+            FPageControl->setCurrentIndex(previous);
+        }
         SetTabCaption(ActiveIndex());
+        UpdateTitle();
         throw;
     }
     SetTabCaption(ActiveIndex());
+    UpdateTitle();
     page->FitColumnsToBestSize();
     UpdateStatusBar();
 }
@@ -255,6 +291,7 @@ void TdlgHexEditor::PageControlChange()
 {
     RefreshSelections();
     UpdateStatusBar();
+    UpdateTitle();
     if (IHexEditorPage* page = ActiveFrame())
         page->FocusView();
 }
@@ -349,7 +386,7 @@ void TdlgHexEditor::CommitData(QSessionManager& AManager)
 std::unique_ptr<QFileDialog> TdlgHexEditor::CreateSaveDialog()
 {
     // It starts beside the document with its name filled in, and asks before replacing a file.
-    auto dialog = std::make_unique<QFileDialog>(this, QString(), QString(), QStringLiteral("All files (*.*)"));
+    auto dialog = std::make_unique<QFileDialog>(this, QString(), QString(), FileDialogFilter());
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
@@ -378,6 +415,7 @@ void TdlgHexEditor::acSaveAsExecute()
     QString path = OnSaveDialog ? OnSaveDialog() : QString();
     if (path.isEmpty())
         return;
+    CheckSaveAsTarget(path);
     try {
         ActiveFrame()->Save(path);
     } catch (...) {
@@ -387,6 +425,17 @@ void TdlgHexEditor::acSaveAsExecute()
         throw;
     }
     SetTabCaption(ActiveIndex());
+}
+
+void TdlgHexEditor::CheckSaveAsTarget(const QString& APath) const
+{
+    // The file layer would only say "busy"; the user needs to know which tab holds the file.
+    for (int i = 0; i < PageCount(); ++i)
+        if (FrameAt(i)->HoldsFile(APath))
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". It is open in the tab \"%2\"; close that "
+                                               "tab first or choose another name.")
+                                    .arg(APath, FrameAt(i)->FileName())
+                                    .toStdString());
 }
 
 void TdlgHexEditor::acSaveAllExecute()
@@ -448,27 +497,56 @@ void TdlgHexEditor::UpdateStatusBar()
     IHexEditorPage* page = ActiveFrame();
     if (!page)
         return;
-    FPanels[0]->setText(page->ReadOnly() ? QStringLiteral("ReadOnly") : QString());
-    FPanels[1]->setText(QString::fromStdU16String(ByteViewModeNames[size_t(page->ByteViewMode())]));
-    FPanels[2]->setText(page->EncoderDisplayName());
+    const TAddressView view = page->AddressView();
+    FPanels[0]->SetText(page->ReadOnly() ? QStringLiteral("ReadOnly") : QString());
+    FPanels[1]->SetText(QString::fromStdU16String(ByteViewModeNames[size_t(page->ByteViewMode())]));
+    FPanels[2]->SetText(page->EncoderDisplayName());
     int64_t lo = std::min(page->SelStart(), page->SelEnd());
     int64_t hi = std::max(page->SelStart(), page->SelEnd());
-    FPanels[3]->setText(lo < 0 ? QStringLiteral("Sel: none")
-                               : QStringLiteral("Sel: %1-%2 len: %3").arg(Hex(lo), Hex(hi)).arg(hi - lo + 1));
+    FPanels[3]->SetText(lo < 0
+            ? QStringLiteral("Sel: none")
+            : QStringLiteral("Sel: %1-%2 len: %3").arg(Number(lo, view), Number(hi, view)).arg(hi - lo + 1));
     TCaretPosData caret = page->CaretPosData();
     bool inData = caret.Column == TColumnType::ctOpcode || caret.Column == TColumnType::ctDescription;
-    FPanels[4]->setText(
-        caret.Enabled && inData ? QStringLiteral("Pos: %1").arg(Hex(page->CaretPosToAddress(caret))) : QString());
+    QString position;
+    if (caret.Enabled && inData)
+        position = QStringLiteral("Pos: %1").arg(Number(page->CaretPosToAddress(caret), view));
+    else if (page->Active() && page->DocumentSize() == 0)
+        position = QStringLiteral("0 bytes"); // an empty file has no caret to show
+    FPanels[4]->SetText(position);
 }
 
 QString TdlgHexEditor::StatusPanelText(int AIndex) const
 {
-    return FPanels[AIndex]->text();
+    return FPanels[AIndex]->Text();
 }
 
 int TdlgHexEditor::StatusPanelWidth(int AIndex) const
 {
     return FPanels[AIndex]->width();
+}
+
+// ---- focus -----------------------------------------------------------------------------------
+
+bool TdlgHexEditor::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    // Without a window manager nobody gives the main window the keyboard back when a modal
+    // dialog goes, and F3 or Ctrl+F would do nothing until the user clicked into it.
+    if (AEvent->type() == QEvent::Hide && AWatched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(AWatched);
+        if (widget != this && widget->isWindow() && widget->isModal())
+            QTimer::singleShot(0, this, [this] { RestoreFocus(); });
+    }
+    return QMainWindow::eventFilter(AWatched, AEvent);
+}
+
+void TdlgHexEditor::RestoreFocus()
+{
+    if (!isVisible() || QApplication::activeModalWidget())
+        return;
+    activateWindow();
+    if (IHexEditorPage* page = ActiveFrame())
+        page->FocusView();
 }
 
 // Compiled here rather than in the shared moc unit, so this file links on its own.

@@ -20,6 +20,7 @@ class QTabWidget;
 class TCommand;
 class THexViewCopyAction;
 class TShortcutRouter;
+class TStatusPanel;
 
 // A tab sheet: owns the page shown on it.
 class TTabSheet : public QWidget
@@ -34,6 +35,9 @@ private:
     std::unique_ptr<IHexEditorPage> FPage;
 };
 
+// The caption of the ANSI encoding command for a code page: "ANSI - Latin I (1252)".
+QString AnsiCommandCaption(int ACodePage);
+
 class TdlgHexEditor : public QMainWindow
 {
     Q_OBJECT
@@ -44,6 +48,9 @@ public:
     ~TdlgHexEditor() override;
     TdlgHexEditor(const TdlgHexEditor&) = delete;
     TdlgHexEditor& operator=(const TdlgHexEditor&) = delete;
+
+    // The filter of both file dialogs. "*.*" would hide every file without a dot on Linux.
+    static QString FileDialogFilter() { return QStringLiteral("All files (*)"); }
 
     // ---- seams: every dialog goes through one of these so tests can answer it ----
     // The open dialog: the chosen files in the dialog's order, empty when cancelled.
@@ -77,6 +84,9 @@ public:
     void RefreshSelections();
     QString StatusPanelText(int AIndex) const;
     int StatusPanelWidth(int AIndex) const;
+    TStatusPanel* StatusPanel(int AIndex) const { return FPanels[AIndex]; }
+    // A passing note in the status bar (a page's message); the panels return after a while.
+    void ShowStatusMessage(const QString& AText);
 
     // ---- commands ----
     TCommand* Command(const QString& AName) const;
@@ -89,6 +99,7 @@ public:
     std::unique_ptr<QFileDialog> CreateSaveDialog();
 
 protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     void dragEnterEvent(QDragEnterEvent* AEvent) override;
     void dropEvent(QDropEvent* AEvent) override;
     void closeEvent(QCloseEvent* AEvent) override;
@@ -100,6 +111,10 @@ private:
     void PageControlChange();
     void RefreshTabCaptions();
     void SetTabCaption(int AIndex);
+    void UpdateTitle();
+    void RestoreFocus();
+    // Refuses a Save As target that another tab's document is, naming that tab.
+    void CheckSaveAsTarget(const QString& APath) const;
     void RemoveTab(int AIndex);
     QMessageBox::StandardButton AskSave(const QString& AFileName, bool AAskAll);
     bool CloseForExit();
@@ -131,7 +146,7 @@ private:
 
     TPageFactory FPageFactory;
     QTabWidget* FPageControl = nullptr;
-    QLabel* FPanels[5] = {};
+    TStatusPanel* FPanels[5] = {};
     QMenu* FPopupMenu = nullptr;
     QMenu* FTabPopupMenu = nullptr;
     QList<TCommand*> FCommandList;

@@ -4,6 +4,7 @@
 
 #include "app/TCommand.h"
 #include "view/KvHexView.Actions.h"
+#include "view/TCharEncoder.h"
 
 #include <QApplication>
 
@@ -84,6 +85,13 @@ const char* const AddressWidthCommands[4][2] = {
     { "acViewMode64", "QWord (0-FFFFFFFFFFFFFFFF)" },
 };
 
+// A view that was never given an encoding shows the system's ANSI code page, as the ANSI
+// command does; the user sees that command checked rather than none.
+int EffectiveEncodingTag(TCharEncoderType AType)
+{
+    return AType == TCharEncoderType::cetDefault ? int(TCharEncoderType::cetAnsi) : int(AType);
+}
+
 const QString SetBaseOffsetCaption = QStringLiteral("Set Base Offset from Current Row");
 const QString RemoveBaseOffsetCaption = QStringLiteral("Remove Base Offset from Current Row");
 
@@ -97,6 +105,12 @@ int64_t CaretRowAddress(const IHexEditorPage& APage)
 }
 
 } // namespace
+
+QString AnsiCommandCaption(int ACodePage)
+{
+    const QString description = QString::fromStdU16String(CodePageDescription(ACodePage));
+    return QStringLiteral("%1 (%2)").arg(description.isEmpty() ? QStringLiteral("ANSI") : description).arg(ACodePage);
+}
 
 TCommand* TdlgHexEditor::AddCommand(
     const QString& AName, const QString& ACategory, const QString& ACaption, int ATag, const QList<QKeySequence>& AKeys)
@@ -130,6 +144,8 @@ void TdlgHexEditor::UpdateCommands()
     FUpdatingCommands = true;
     for (TCommand* command : FCommandList)
         command->Update();
+    // Edits change no command of their own; the unsaved marks of tabs and title follow here.
+    RefreshTabCaptions();
     FUpdatingCommands = false;
 }
 
@@ -243,8 +259,10 @@ void TdlgHexEditor::BindCommandRules()
             },
             [=, this](TCommand* C) {
                 C->setEnabled(PageActive());
-                C->setChecked(PageActive() && int(page()->EncodeType()) == C->Tag());
+                C->setChecked(PageActive() && EffectiveEncodingTag(page()->EncodeType()) == C->Tag());
             });
+    // The ANSI entry names the code page the locale put in effect.
+    Command(QStringLiteral("acEncAnsi"))->setText(AnsiCommandCaption(SystemAnsiCodePage()));
     for (const auto& bvm : ByteViewModeCommands)
         bind(
             bvm[0],

@@ -4,6 +4,7 @@
 
 #include "app/TCommand.h"
 
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
@@ -23,6 +24,16 @@ void SyncEntry(QAction* AEntry, TCommand* ACommand, bool AOwnCaption)
     AEntry->setEnabled(ACommand->isEnabled());
     AEntry->setCheckable(ACommand->isCheckable());
     AEntry->setChecked(ACommand->isChecked());
+}
+
+// Entries of one setting: the menu draws radio marks, and clicking the checked entry leaves it
+// checked instead of clearing the mark while the setting stays as it is.
+QActionGroup* RadioGroup(QMenu* AMenu, const QString& AName)
+{
+    auto* group = new QActionGroup(AMenu);
+    group->setObjectName(AName);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    return group;
 }
 
 } // namespace
@@ -96,18 +107,22 @@ void TdlgHexEditor::CreateMenus()
 
     QMenu* view = bar->addMenu(QStringLiteral("查看"));
     QMenu* display = view->addMenu(QStringLiteral("地址显示模式"));
-    AddEntry(display, QStringLiteral("acViewDisplayHex"), QStringLiteral("16进制"));
-    AddEntry(display, QStringLiteral("acViewDisplayInt"), QStringLiteral("数值"));
+    QActionGroup* displayGroup = RadioGroup(display, QStringLiteral("AddressViewGroup"));
+    displayGroup->addAction(AddEntry(display, QStringLiteral("acViewDisplayHex"), QStringLiteral("16进制")));
+    displayGroup->addAction(AddEntry(display, QStringLiteral("acViewDisplayInt"), QStringLiteral("数值")));
     display->addSeparator();
     AddEntry(display, QStringLiteral("acViewDisplayOffset"), QStringLiteral("从光标处偏移"));
     QMenu* widths = view->addMenu(QStringLiteral("地址查看模式"));
+    QActionGroup* widthGroup = RadioGroup(widths, QStringLiteral("AddressModeGroup"));
     for (const char* name : { "acViewMode8", "acViewMode16", "acViewMode32", "acViewMode64" })
-        AddEntry(widths, name);
+        widthGroup->addAction(AddEntry(widths, name));
     view->addSeparator();
     QMenu* encodings = view->addMenu(QStringLiteral("代码页设置"));
+    QActionGroup* encodingGroup = RadioGroup(encodings, QStringLiteral("EncodingGroup"));
     for (const char* name : { "acEncAnsi", "acEncAscii", "acEncUnicode", "acEncUnicodeBE", "acEncUtf7", "acEncUtf8" })
-        AddEntry(encodings, name);
+        encodingGroup->addAction(AddEntry(encodings, name));
     QMenu* modes = view->addMenu(QStringLiteral("显示模式"));
+    QActionGroup* modeGroup = RadioGroup(modes, QStringLiteral("ByteViewModeGroup"));
     const char* const modeGroups[5][4] = {
         { "acBvmHex8", "acBvmHex16", "acBvmHex32", "acBvmHex64" },
         { "acBvmInt8", "acBvmInt16", "acBvmInt32", "acBvmInt64" },
@@ -120,7 +135,7 @@ void TdlgHexEditor::CreateMenus()
             modes->addSeparator();
         for (const char* name : group)
             if (name)
-                AddEntry(modes, name);
+                modeGroup->addAction(AddEntry(modes, name));
     }
     view->addSeparator();
     QAction* fit = view->addAction(QStringLiteral("自动调整列"));

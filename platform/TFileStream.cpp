@@ -37,7 +37,7 @@ int OpenNoHang(const std::string& AFileName, int AFlags, mode_t AMode = 0)
 
 // An exclusive lock on the whole file, owned by this open file description: a second open
 // of the same file (by us or by another program that asks) cannot take it.
-bool LockWholeFile(int AHandle)
+int OfdLock(int AHandle)
 {
     struct flock fl {
     };
@@ -45,11 +45,13 @@ bool LockWholeFile(int AHandle)
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
     fl.l_len = 0;
-    int rc;
-    do
-        rc = fcntl(AHandle, F_OFD_SETLK, &fl);
-    while (rc < 0 && errno == EINTR);
-    return rc == 0;
+    return fcntl(AHandle, F_OFD_SETLK, &fl);
+}
+
+// Errors that say the file system offers no locks at all, rather than that someone holds one.
+bool LocksUnsupported(int AErrno)
+{
+    return AErrno == ENOLCK || AErrno == EOPNOTSUPP || AErrno == EINVAL;
 }
 
 // "Resource temporarily unavailable" would suggest waiting helps; a file held by someone else
@@ -60,6 +62,8 @@ const char* LockErrorText(int AErrno)
 }
 
 } // namespace
+
+int (*TFileStream::SysLock)(int AHandle) = nullptr;
 
 TFileStream::TFileStream(const std::string& AFileName, TFileOpenMode AMode, const TFileStream* ADoNotReplace)
     : FFileName(AbsolutePath(AFileName))
@@ -99,11 +103,45 @@ void TFileStream::OpenReadWrite()
 {
     FHandle = OpenNoHang(FFileName, O_RDWR);
     if (FHandle < 0)
-        Fail(false, std::strerror(errno));
+        FailReadWrite(errno, false);
     CheckRegularFile(false);
-    if (!LockWholeFile(FHandle))
-        Fail(false, LockErrorText(errno));
+    Lock(false);
     FReadOnly = false;
+}
+
+void TFileStream::FailReadWrite(int AErrno, bool ALock)
+{
+    if (ALock)
+        FWriteDenial = TWriteDenial::wdLockHeld;
+    else if (AErrno == EACCES || AErrno == EPERM)
+        FWriteDenial = TWriteDenial::wdNoPermission;
+    else if (AErrno == EROFS)
+        FWriteDenial = TWriteDenial::wdReadOnlyFileSystem;
+    else
+        FWriteDenial = TWriteDenial::wdOther;
+    Fail(false, ALock ? LockErrorText(AErrno) : std::strerror(AErrno));
+}
+
+// A file system without locks gets the file unlocked rather than read-only: refusing would
+// open every document there read-only and fail every Save As.
+void TFileStream::Lock(bool ACreate)
+{
+    int rc;
+    do
+        rc = SysLock ? SysLock(FHandle) : OfdLock(FHandle);
+    while (rc < 0 && errno == EINTR);
+    if (rc == 0) {
+        FLocked = true;
+        return;
+    }
+    const int error = errno;
+    if (LocksUnsupported(error)) {
+        FLocked = false;
+        return;
+    }
+    if (ACreate)
+        Fail(true, LockErrorText(error));
+    FailReadWrite(error, true);
 }
 
 void TFileStream::OpenRead()
@@ -131,8 +169,7 @@ void TFileStream::Create(const TFileStream* ADoNotReplace)
         CheckRegularFile(true);
         if (ADoNotReplace && ADoNotReplace->FDevice == FDevice && ADoNotReplace->FInode == FInode)
             Fail(true, std::strerror(EBUSY));
-        if (!LockWholeFile(FHandle))
-            Fail(true, LockErrorText(errno));
+        Lock(true);
         if (ftruncate(FHandle, 0) != 0)
             Fail(true, std::strerror(errno));
     } catch (const EFCreateError&) {

@@ -20,6 +20,18 @@ enum class TFileOpenMode : uint8_t {
     fmCreate,
 };
 
+// Why a file meant for writing was opened read-only.
+enum class TWriteDenial : uint8_t {
+    wdNone,
+    // Another page or program holds the file's lock.
+    wdLockHeld,
+    // The user may not write the file.
+    wdNoPermission,
+    // The file lies on a file system mounted read-only.
+    wdReadOnlyFileSystem,
+    wdOther,
+};
+
 class TFileStream : public TStream
 {
 public:
@@ -45,10 +57,19 @@ public:
     void Flush();
 
     bool ReadOnly() const { return FReadOnly; }
+    // Why fmOpenReadWriteOrRead fell back to reading; wdNone when the file is open for writing.
+    TWriteDenial WriteDenial() const { return FWriteDenial; }
+    // False for a file open for writing without its lock because the file system has no locks
+    // (NFS without a lock daemon, FUSE, some mounts): other programs are not kept out.
+    bool Locked() const { return FLocked; }
     // Full path the file was opened under.
     const std::string& FileName() const { return FFileName; }
     // True when AFileName names this same file (same device and inode), through any link.
     bool IsSameFile(const std::string& AFileName) const;
+
+    // The call that takes the whole-file lock, returning 0, or -1 with errno set; tests put in a
+    // file system without locks. Null means the system's open-file-description lock.
+    static int (*SysLock)(int AHandle);
 
 protected:
     // The system calls that move data, as seams for tests that need a failing disk. They
@@ -64,10 +85,14 @@ private:
     void Create(const TFileStream* ADoNotReplace);
     [[noreturn]] void Fail(bool ACreate, const char* AReason);
     void CheckRegularFile(bool ACreate);
+    void Lock(bool ACreate);
+    [[noreturn]] void FailReadWrite(int AErrno, bool ALock);
 
     std::string FFileName;
     int FHandle = -1;
     bool FReadOnly = false;
+    bool FLocked = false;
+    TWriteDenial FWriteDenial = TWriteDenial::wdNone;
     int64_t FPosition = 0;
     dev_t FDevice = 0;
     ino_t FInode = 0;

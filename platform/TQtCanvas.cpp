@@ -339,9 +339,30 @@ void TQtCanvas::DrawCharsOneByOne(TFontCache& AFont, int32_t ABaseline, const ch
     for (int32_t i = 0; i < ALen; ++i) {
         int n = (IsHighSurrogate(AText[i]) && i + 1 < ALen && IsLowSurrogate(AText[i + 1])) ? 2 : 1;
         QString s = QString::fromRawData(reinterpret_cast<const QChar*>(AText + i), n);
-        FPainter.drawText(QPointF(FCharX[size_t(i)], ABaseline), s);
+        DrawCharInCell(AFont, FCharX[size_t(i)], FCharX[size_t(i + n)], ABaseline, s);
         i += n - 1;
     }
+}
+
+// One character in the cell from ALeft to ARight: a character no font can show becomes ".",
+// not a box, and a glyph wider than its cell (CJK in a fixed-pitch grid) is narrowed to fit,
+// so it never covers its neighbours.
+void TQtCanvas::DrawCharInCell(
+    TFontCache& AFont, int32_t ALeft, int32_t ARight, int32_t ABaseline, const QString& AChar)
+{
+    const char32_t code = AChar.size() == 2 ? QChar::surrogateToUcs4(AChar[0], AChar[1]) : AChar[0].unicode();
+    const QString shown = AFont.Metrics.inFontUcs4(code) ? AChar : QStringLiteral(".");
+    const int cell = ARight - ALeft;
+    const int advance = AFont.Metrics.horizontalAdvance(shown);
+    if (cell <= 0 || advance <= cell) {
+        FPainter.drawText(QPointF(ALeft, ABaseline), shown);
+        return;
+    }
+    FPainter.save();
+    FPainter.translate(ALeft, ABaseline);
+    FPainter.scale(qreal(cell) / advance, 1.0);
+    FPainter.drawText(QPointF(0, 0), shown);
+    FPainter.restore();
 }
 
 void TQtCanvas::DoDrawText(const std::u16string& AText, const TRect& ARect, uint32_t AFormat)

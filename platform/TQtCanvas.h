@@ -61,6 +61,7 @@ private:
     void DrawGlyphs(
         TFontCache& AFont, int32_t X, int32_t ABaseline, const char16_t* AText, int32_t ALen, const int32_t* ADx);
     void DrawCharsOneByOne(TFontCache& AFont, int32_t ABaseline, const char16_t* AText, int32_t ALen);
+    void DrawCharInCell(TFontCache& AFont, int32_t ALeft, int32_t ARight, int32_t ABaseline, const QString& AChar);
     bool BrushSolid() { return Brush().Style == TBrushStyle::bsSolid; }
 
     std::unique_ptr<QImage> FOwnImage;

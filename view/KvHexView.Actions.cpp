@@ -121,7 +121,7 @@ std::u16string RowsAsText(TKvCustomHexView& AView, int64_t AFirstRow, int64_t AL
 
 std::u16string BytesToCharArrayText(const uint8_t* ABytes, int32_t ACount)
 {
-    std::u16string text = u"char buffer[" + Decimal(ACount) + u"] = {" + CRLF + u"    ";
+    std::u16string text = u"unsigned char buffer[" + Decimal(ACount) + u"] = {" + CRLF + u"    ";
     text.reserve(text.size() + size_t(ACount) * 6 + size_t(ACount / ArrayEntriesPerLine) * 6 + 2);
     AppendArrayEntries(text, ABytes, ACount, u"0x");
     return text + u"};";

@@ -40,7 +40,7 @@ public:
 
 // ---- the byte formats ------------------------------------------------------------------------
 
-// "char buffer[N] = {" then "0xHH, " entries, 14 to a line, then "};".
+// "unsigned char buffer[N] = {" then "0xHH, " entries, 14 to a line, then "};".
 std::u16string BytesToCharArrayText(const uint8_t* ABytes, int32_t ACount);
 // "const" / "  Buffer: array[0..N-1] of Byte = (" then "$HH, " entries, 14 to a line, then ");".
 std::u16string BytesToConstArrayText(const uint8_t* ABytes, int32_t ACount);

@@ -49,7 +49,7 @@ int32_t TAbstractPrimaryRowPainter::ColumnMaxCharCount(TColumnType AColumn)
     const int32_t bytesInRow = FOwner.BytesInRow();
     switch (AColumn) {
     case TColumnType::ctAddress: {
-        const int32_t d = AddressDigits(FOwner.AddressMode(), FOwner.AddressView());
+        const int32_t d = AddressTextDigits();
         return FOwner.AddressViewOffsetBase() >= 0 ? 2 * d + 2 : d;
     }
     case TColumnType::ctOpcode:
@@ -61,11 +61,21 @@ int32_t TAbstractPrimaryRowPainter::ColumnMaxCharCount(TColumnType AColumn)
     }
 }
 
+// The address width sets the least number of digits; data that runs past what that width shows
+// gets as many as its last address needs, so no row's address is cut or runs into its offset.
+int32_t TAbstractPrimaryRowPainter::AddressTextDigits()
+{
+    const TAddressView view = FOwner.AddressView();
+    const int64_t last = FOwner.StartAddress() + std::max<int64_t>(FOwner.GetDataStreamSize() - 1, 0);
+    const auto needed = int32_t(NumberText(uint64_t(std::max<int64_t>(last, 0)), view, 1).size());
+    return std::max(AddressDigits(FOwner.AddressMode(), view), needed);
+}
+
 std::u16string TAbstractPrimaryRowPainter::AddressText()
 {
     const int64_t address = FRawData.GetDataAtRowIndex(FRowIndex).Address();
     const TAddressView view = FOwner.AddressView();
-    const int32_t d = AddressDigits(FOwner.AddressMode(), view);
+    const int32_t d = AddressTextDigits();
     std::u16string number = NumberText(uint64_t(address), view, d);
     const int64_t base = FOwner.AddressViewOffsetBase();
     if (base < 0)

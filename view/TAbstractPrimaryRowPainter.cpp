@@ -114,7 +114,8 @@ void TAbstractPrimaryRowPainter::DrawBackground(TCanvas& ACanvas, bool AMousePre
         DrawColumnBackground(ACanvas, c, Bounds(x, clip.Top, width, clip.Height()), active);
         x += width;
     }
-    if (FRawData.Count() == 0 && !FOwner.NoDataText().empty())
+    // The banner asks for a file; an empty file is open and shows an empty data area instead.
+    if (FRawData.Count() == 0 && !FOwner.DataStream() && !FOwner.NoDataText().empty())
         DrawNoDataBox(ACanvas);
 }
 

@@ -62,6 +62,7 @@ public:
 protected:
     // The address column's text for the current row.
     std::u16string AddressText();
+    int32_t AddressTextDigits();
 
     int64_t FRowIndex = 0;
     TSelectData FSelData;

@@ -488,6 +488,12 @@ int32_t LocaleAnsiCodePage()
 
 // Asked for on every paint of the text column: the locale is looked at once, like a desktop's
 // system locale that holds for the whole session.
+std::u16string CodePageDescription(int32_t ACodePage)
+{
+    const TCodePageInfo* info = FindCodePage(ACodePage);
+    return info ? Ascii16(info->Description) : std::u16string();
+}
+
 int32_t SystemAnsiCodePage()
 {
     if (GAnsiOverride > 0)

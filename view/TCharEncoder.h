@@ -72,5 +72,5 @@ int32_t SystemAnsiCodePage();
 void SetSystemAnsiCodePage(int32_t ACodePage);
 // The ANSI code page of a locale name such as "ru_RU.UTF-8" or "zh_TW" (1252 for C, POSIX, en, ...).
 int32_t AnsiCodePageForLocale(std::string_view ALocale);
-// The descriptive name of a code page of our table ("1251  (ANSI - Cyrillic)", "20127 (US-ASCII)"),
-// empty for others.
+// The description of a code page of our table ("ANSI - Cyrillic" for 1251), empty for others.
+std::u16string CodePageDescription(int32_t ACodePage);

@@ -494,7 +494,10 @@ void TKvCustomHexView::ChangeFontSize(int32_t ADelta)
     const int32_t size = FFont.Size() + ADelta;
     if (ADelta > 0 || size > 4)
         FFont.SetSize(size);
+    // Scaling alone rounds a little each step and cannot scale the fixed text margins, so
+    // after a few steps columns clip or gape; the shown columns are fitted to their content.
     ScaleColumnWidths();
+    FitColumnsToBestSize();
 }
 
 void TKvCustomHexView::ChangeScale(int32_t ANewPpi, int32_t AOldPpi)
@@ -680,7 +683,9 @@ void TKvCustomHexView::FitColumnToBestSize(TColumnType Value)
     int32_t width = 0;
     switch (Value) {
     case TColumnType::ctAddress:
-        width = measure(std::u16string(size_t(FDefaultPainter->ColumnMaxCharCount(Value)), u'0'));
+        // The caption must fit too: a narrow address width would otherwise show "ddress".
+        width = std::max(measure(std::u16string(size_t(FDefaultPainter->ColumnMaxCharCount(Value)), u'0')),
+            measure(FHeader->GetColCaption(Value)));
         break;
     case TColumnType::ctOpcode:
     case TColumnType::ctDescription:

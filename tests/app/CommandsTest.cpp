@@ -28,7 +28,7 @@ const TCommandRow CommandTable[] = {
     { "acCloseAll", "File", "Close All", 0, "" },
     { "acCloseRight", "File", "Close All to the Right", 0, "" },
     { "acExit", "File", "Exit", 0, "Alt+F4" },
-    { "acEncAnsi", "Encoding", "ANSI - Cyrillic (1251)", 1, "" },
+    { "acEncAnsi", "Encoding", "ANSI - Latin I (1252)", 1, "" },
     { "acEncAscii", "Encoding", "US-ASCII (20127)", 2, "" },
     { "acEncUnicode", "Encoding", "Unicode (1200)", 3, "" },
     { "acEncUnicodeBE", "Encoding", "Unicode - Big-Endian (1201)", 4, "" },
@@ -213,8 +213,8 @@ TEST_F(CommandsTest, RadioGroupsCheckExactlyTheViewsSetting)
     EXPECT_EQ(Checked(groups[0]), QStringList { QStringLiteral("acBvmHex8") });
     EXPECT_EQ(Checked(groups[1]), QStringList { QStringLiteral("acViewDisplayHex") });
     EXPECT_EQ(Checked(groups[2]), QStringList { QStringLiteral("acViewMode32") });
-    // A new view's encoder is the default one, which no command carries.
-    EXPECT_TRUE(Checked(groups[3]).isEmpty());
+    // A new view's encoder is the default one, the system's ANSI code page: the ANSI command.
+    EXPECT_EQ(Checked(groups[3]), QStringList { QStringLiteral("acEncAnsi") });
 
     Run("acEncUtf8");
     EXPECT_EQ(page->Encoding, TCharEncoderType::cetUTF8);
@@ -401,7 +401,7 @@ TEST_F(CommandsTest, MainMenuHoldsTheEntriesInOrder)
         { "地址显示模式", { "16进制", "数值", "-", "从光标处偏移" } },
         { "地址查看模式", { "Byte (0-FF)", "Word (0-FFFF)", "DWord (0-FFFFFFFF)", "QWord (0-FFFFFFFFFFFFFFFF)" } },
         { "代码页设置",
-            { "ANSI - Cyrillic (1251)", "US-ASCII (20127)", "Unicode (1200)", "Unicode - Big-Endian (1201)",
+            { "ANSI - Latin I (1252)", "US-ASCII (20127)", "Unicode (1200)", "Unicode - Big-Endian (1201)",
                 "UTF-7 (65000)", "UTF-8 (65001)" } },
         { "显示模式",
             { "Hex Byte (8-bit)", "Hex Short (16-bit)", "Hex Long (32-bit)", "Hex Long Long (64-bit)", "-",

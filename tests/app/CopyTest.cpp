@@ -75,7 +75,7 @@ TEST_F(CopyTest, EveryCopyCommandPutsItsFormatOnTheClipboard)
     };
     const TCase cases[] = {
         { "acCopyBytes", "101112" },
-        { "acCopyCpp", "char buffer[3] = {\r\n    0x10, 0x11, 0x12};" },
+        { "acCopyCpp", "unsigned char buffer[3] = {\r\n    0x10, 0x11, 0x12};" },
         { "acCopyPas", "const\r\n  Buffer: array[0..2] of Byte = (\r\n    $10, $11, $12);" },
         { "acCopyAsm", "  asm\r\n    db $10, $11, $12\r\n  end;" },
         { "acCopyAddr", "00000010" },

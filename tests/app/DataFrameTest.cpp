@@ -2,6 +2,7 @@
 // width, typing through the view, undo and redo with the caret, saving, the red change marks on
 // a recording canvas, fills by zeros, bookmarks, and files that change under an open page.
 #include "app/uDataFrame.h"
+#include "platform/THexViewWidget.h"
 #include "tests/support/FaultyFileStream.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/RecordingCanvas.h"
@@ -11,10 +12,12 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -146,6 +149,72 @@ TEST_F(DataFrameTest, SecondPageOnAFileOpenReadWriteIsReadOnlyAndTypingChangesNo
     second.HexView()->EditChar(u'F');
     EXPECT_FALSE(second.UndoPresent());
     EXPECT_FALSE(second.Modifyed());
+}
+
+// A read-only page tells why: typing says so once in the status bar, and saving in place says
+// who holds the file instead of a bare write error.
+TEST_F(DataFrameTest, ReadOnlyPageExplainsItselfWhenTypedIntoAndSaved)
+{
+    Open(Path);
+    TPageFrame second;
+    QStringList notes;
+    second.OnStatusMessage = [&](const QString& AText) { notes << AText; };
+    second.OpenFile(QString::fromStdString(Path));
+    ASSERT_TRUE(second.ReadOnly());
+    EXPECT_EQ(second.ReadOnlyReason(), QStringLiteral("another page or program holds it"));
+    EXPECT_TRUE(notes.isEmpty());
+    for (char key : { 'A', 'B' }) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (key - 'A'), Qt::NoModifier, QString(QChar(key)));
+        QCoreApplication::sendEvent(second.HexViewWidget(), &press);
+    }
+    EXPECT_EQ(notes, QStringList { "\"doc.bin\" is read-only: another page or program holds it." });
+
+    second.HexView()->SetSelStart(0);
+    second.HexView()->SetSelEnd(3);
+    second.FillZeros();
+    ASSERT_TRUE(second.Modifyed());
+    try {
+        second.Save();
+        FAIL() << "saving a read-only page in place must fail";
+    } catch (const EWriteError& E) {
+        EXPECT_EQ(std::string(E.what()),
+            "Cannot save \"doc.bin\": it is open read-only because another page or program holds it. Use Save As "
+            "to save it under another name.");
+    }
+    EXPECT_EQ(ScratchDir::ReadAll(Path), PatternBytes(100));
+    EXPECT_FALSE(Page.ReadOnly());
+    EXPECT_EQ(Page.ReadOnlyReason(), QString());
+}
+
+TEST_F(DataFrameTest, HoldsFileKnowsItsFileThroughALink)
+{
+    const std::string link = Dir.File("link.bin");
+    std::filesystem::create_symlink(Path, link);
+    EXPECT_FALSE(Page.HoldsFile(QString::fromStdString(Path)));
+    Open(Path);
+    EXPECT_TRUE(Page.HoldsFile(QString::fromStdString(link)));
+    EXPECT_FALSE(Page.HoldsFile(QString::fromStdString(Dir.Write("other.bin", PatternBytes(4)))));
+    EXPECT_FALSE(Page.HoldsFile(QString::fromStdString(Dir.File("missing.bin"))));
+}
+
+// NFS without a lock daemon, FUSE and some mounts refuse every lock: the page opens for writing
+// and says it holds no lock.
+TEST_F(DataFrameTest, FileSystemWithoutLocksOpensWritableAndSaysSo)
+{
+    TFileStream::SysLock = [](int) {
+        errno = ENOLCK;
+        return -1;
+    };
+    QStringList notes;
+    Page.OnStatusMessage = [&](const QString& AText) { notes << AText; };
+    Open(Path);
+    TFileStream::SysLock = nullptr;
+    EXPECT_FALSE(Page.ReadOnly());
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.first().startsWith(QStringLiteral("\"doc.bin\" is open for writing without a lock")));
+    Type(TColumnType::ctOpcode, 0, 0, u"AB");
+    Page.Save();
+    EXPECT_EQ(ScratchDir::ReadAll(Path)[0], 0xAB);
 }
 
 TEST_F(DataFrameTest, TypingUndoRedoSaveAndUndoAfterSave)

@@ -48,6 +48,11 @@ QString FakePage::FilePath() const
     return FFilePath;
 }
 
+bool FakePage::HoldsFile(const QString& APath) const
+{
+    return Active() && QFileInfo(FFilePath).canonicalFilePath() == QFileInfo(APath).canonicalFilePath();
+}
+
 void FakePage::OpenFile(const QString& AFilePath)
 {
     auto file = std::make_unique<QFile>(AFilePath);

@@ -32,6 +32,8 @@ public:
     bool FileMode() const override { return Active(); }
     QString FileName() const override;
     QString FilePath() const override;
+    bool HoldsFile(const QString& APath) const override;
+    int64_t DocumentSize() const override { return FFile ? FFile->size() : 0; }
     void OpenFile(const QString& AFilePath) override;
     void Save(const QString& AFilePath) override;
     void Close() override;
@@ -82,6 +84,10 @@ public:
     void SetViewPopupMenu(QMenu* AMenu) override { PopupMenu = AMenu; }
     void SetOnViewStateChange(std::function<void()> AHandler) override { OnViewStateChange = std::move(AHandler); }
     void FocusView() override { ++FocusCalls; }
+    void SetOnStatusMessage(std::function<void(const QString&)> AHandler) override
+    {
+        OnStatusMessage = std::move(AHandler);
+    }
 
     // Moves the selection as the view would and raises its change event.
     void Select(int64_t AStart, int64_t AEnd);
@@ -110,6 +116,7 @@ public:
     int FontHeight = 0;
     QMenu* PopupMenu = nullptr;
     std::function<void()> OnViewStateChange;
+    std::function<void(const QString&)> OnStatusMessage;
     // When set, the next Save raises this message.
     QString FailNextSave;
 

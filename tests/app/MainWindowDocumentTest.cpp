@@ -158,7 +158,8 @@ TEST_F(MainWindowDocumentTest, SaveAsThatFailsAfterCopyingNamesTheNewFileOnTheTa
     EXPECT_FALSE(Run("acSaveAs"));
     EXPECT_EQ(Errors.size(), 1);
     EXPECT_EQ(Window->ActiveFrame()->FileName(), QStringLiteral("copy.bin"));
-    EXPECT_EQ(TabCaptions(), QStringList { QStringLiteral("copy.bin") });
+    // The edits did not go out, so the tab still marks them as unsaved.
+    EXPECT_EQ(TabCaptions(), QStringList { QStringLiteral("copy.bin *") });
 }
 
 class MainWindowKeysTest : public MainWindowDocumentTest

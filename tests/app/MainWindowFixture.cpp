@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/TQuillonApplication.h"
+#include "view/TCharEncoder.h"
 
 #include <QFile>
 
@@ -10,6 +11,8 @@ void MainWindowFixture::SetUp()
     ASSERT_TRUE(Dir.isValid());
     FakePage::SaveLog().clear();
     FakePage::LockedFiles().clear();
+    // The ANSI command names the code page in effect; a Latin one, whatever the test machine's locale.
+    SetSystemAnsiCodePage(1252);
     TQuillonApplication::ErrorBoxHandler = [this](const QString& AMessage) { Errors << AMessage; };
     CreateWindow([] { return std::make_unique<FakePage>(); });
 }
@@ -36,6 +39,7 @@ void MainWindowFixture::CreateWindow(TdlgHexEditor::TPageFactory AFactory)
 void MainWindowFixture::TearDown()
 {
     Window.reset();
+    SetSystemAnsiCodePage(0);
     TQuillonApplication::ErrorBoxHandler = nullptr;
 }
 

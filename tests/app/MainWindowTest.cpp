@@ -51,15 +51,18 @@ TEST_F(MainWindowTest, StartsWithOneEmptyTabAndTheDefaultStatusPanels)
     const QStringList expected = { QString(), QStringLiteral("Hex Byte (8-bit)"),
         QStringLiteral("Western European (Windows)"), QStringLiteral("Sel: none"), QString() };
     const int widths[5] = { 75, 175, 150, 300, 50 };
+    Window->show();
+    QApplication::processEvents();
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(Window->StatusPanelText(i), expected[i]) << i;
         // The last panel takes the rest of the bar, as a status bar's last part does.
-        if (i < 4) {
+        // The encoding panel grows to hold the longest encoding name in the window's font.
+        if (i == 2) {
+            EXPECT_GE(Window->StatusPanelWidth(i), widths[i]);
+        } else if (i < 4) {
             EXPECT_EQ(Window->StatusPanelWidth(i), widths[i]) << i;
         }
     }
-    Window->show();
-    QApplication::processEvents();
     const QWidget* last = Window->statusBar()->findChild<QWidget*>(QStringLiteral("StatusPanel4"));
     ASSERT_NE(last, nullptr);
     EXPECT_GE(last->width(), widths[4]);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fcntl.h>
 #include <memory>
@@ -72,6 +73,7 @@ TEST_F(TFileStreamTest, SecondOpenOfALockedFileFallsBackToReadOnly)
 
     TFileStream second(path, TFileOpenMode::fmOpenReadWriteOrRead);
     EXPECT_TRUE(second.ReadOnly());
+    EXPECT_EQ(second.WriteDenial(), TWriteDenial::wdLockHeld);
     uint8_t b = 0;
     second.Seek(42, TSeekOrigin::soBeginning);
     EXPECT_EQ(second.Read(&b, 1), 1);
@@ -83,6 +85,57 @@ TEST_F(TFileStreamTest, SecondOpenOfALockedFileFallsBackToReadOnly)
     first.reset(); // closing the first page releases its lock
     TFileStream third(path, TFileOpenMode::fmOpenReadWriteOrRead);
     EXPECT_FALSE(third.ReadOnly());
+    EXPECT_TRUE(third.Locked());
+    EXPECT_EQ(third.WriteDenial(), TWriteDenial::wdNone);
+}
+
+// The lock call fails with this error while a test runs; 0 lets it through to the system.
+int InjectedLockErrno = 0;
+
+int InjectedLock(int)
+{
+    errno = InjectedLockErrno;
+    return -1;
+}
+
+class TInjectedLockTest : public TFileStreamTest
+{
+protected:
+    void SetUp() override { TFileStream::SysLock = InjectedLock; }
+    void TearDown() override { TFileStream::SysLock = nullptr; }
+};
+
+// NFS without a lock daemon, FUSE and some mounts refuse every lock. The file then opens for
+// writing without one; only a lock that someone holds makes a document read-only.
+TEST_F(TInjectedLockTest, FileSystemWithoutLocksOpensAndCreatesWritableUnlocked)
+{
+    const std::string path = Sample();
+    struct {
+        int Errno;
+        bool ReadOnly;
+    } const cases[] = {
+        { ENOLCK, false },
+        { EOPNOTSUPP, false },
+        { EINVAL, false },
+        { EAGAIN, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::strerror(c.Errno));
+        InjectedLockErrno = c.Errno;
+        TFileStream f(path, TFileOpenMode::fmOpenReadWriteOrRead);
+        EXPECT_EQ(f.ReadOnly(), c.ReadOnly);
+        EXPECT_FALSE(f.Locked());
+        EXPECT_EQ(f.WriteDenial(), c.ReadOnly ? TWriteDenial::wdLockHeld : TWriteDenial::wdNone);
+        if (!c.ReadOnly) {
+            const uint8_t b = 0x5A;
+            EXPECT_EQ(f.Write(&b, 1), 1);
+            TFileStream copy(Dir.File("copy.bin"), TFileOpenMode::fmCreate, &f);
+            EXPECT_FALSE(copy.Locked());
+        }
+    }
+    InjectedLockErrno = EAGAIN;
+    EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream(Dir.File("held.bin"), TFileOpenMode::fmCreate); }),
+        CreateMessage(Dir.File("held.bin"), "Device or resource busy"));
 }
 
 TEST_F(TFileStreamTest, FileLockedByAnotherProgramOpensReadOnly)
@@ -120,7 +173,7 @@ TEST_F(TFileStreamTest, FileLockedByAnotherProgramOpensReadOnly)
 
 // Opens APath as an unprivileged user (in a child process, since the tests may run as root,
 // whom file permissions do not stop). Returns 1 read-only, 0 writable, 2 failed, 77 no way
-// to drop privileges.
+// to drop privileges, 3 read-only for another reason than permissions.
 int OpenAsNobody(const std::string& APath)
 {
     pid_t child = fork();
@@ -129,7 +182,9 @@ int OpenAsNobody(const std::string& APath)
             _exit(77);
         try {
             TFileStream f(APath, TFileOpenMode::fmOpenReadWriteOrRead);
-            _exit(f.ReadOnly() ? 1 : 0);
+            if (f.ReadOnly())
+                _exit(f.WriteDenial() == TWriteDenial::wdNoPermission ? 1 : 3);
+            _exit(0);
         } catch (...) {
             _exit(2);
         }

@@ -207,6 +207,44 @@ TEST_F(QtCanvasTest, CharactersMissingFromTheFontStillAdvanceByTheirCell)
     EXPECT_LT(ink.back(), 50);
 }
 
+// In a fixed-pitch grid a CJK glyph is about twice a cell wide; it is narrowed to its own cell
+// and never covers the next one.
+TEST_F(QtCanvasTest, WideGlyphsStayInsideTheirCells)
+{
+    const int32_t dx[] = { 10, 10, 10 };
+    Canvas->Font().SetHeight(-16);
+    Canvas->Brush().Style = TBrushStyle::bsClear;
+    Canvas->ExtTextOut(20, 0, { 0, 0, 200, 80 }, u"\u4e16\u754c", 2, dx);
+    Canvas->ExtTextOut(100, 0, { 0, 0, 200, 80 }, u"\u4e2d", 1, dx);
+    Finish();
+    std::vector<int> pair = InkColumns({ 0, 0, 90, 30 });
+    ASSERT_FALSE(pair.empty());
+    EXPECT_GE(pair.front(), 20);
+    EXPECT_LT(pair.back(), 40);
+    std::vector<int> single = InkColumns({ 90, 0, 110, 30 }); // x, y, width, height
+    ASSERT_FALSE(single.empty());
+    EXPECT_GE(single.front(), 100);
+    EXPECT_LT(single.back(), 110);
+    EXPECT_FALSE(AnyInk({ 110, 0, 90, 30 }));
+}
+
+// A character that no installed font can show is drawn as "." rather than as a box.
+TEST_F(QtCanvasTest, CharacterNoFontHasIsDrawnAsADot)
+{
+    const int32_t dx[] = { 10 };
+    auto draw = [&](QImage& AImage, const char16_t* AText) {
+        AImage.fill(White);
+        TQtCanvas canvas(AImage);
+        canvas.Font().SetHeight(-16);
+        canvas.Brush().Style = TBrushStyle::bsClear;
+        canvas.ExtTextOut(10, 0, { 0, 0, 200, 80 }, AText, 1, dx);
+    };
+    QImage dot(40, 30, QImage::Format_RGB32), unassigned(40, 30, QImage::Format_RGB32);
+    draw(dot, u".");
+    draw(unassigned, u"\u0378"); // an unassigned code point
+    EXPECT_EQ(unassigned, dot);
+}
+
 TEST_F(QtCanvasTest, DrawTextAlignsWithinItsRectangle)
 {
     Canvas->Font().SetHeight(-12);

@@ -2,7 +2,11 @@
 // copy actions with their style defaults and target dispatch.
 #include "HexViewFixture.h"
 
+#include "tests/support/ScratchDir.h"
 #include "view/KvHexView.Actions.h"
+
+#include <cstdlib>
+#include <fstream>
 
 namespace
 {
@@ -43,7 +47,7 @@ std::vector<uint8_t> Range(int ACount)
 TEST(CopyFormatsTest, ThreeBytesInEveryArrayFormat)
 {
     const uint8_t bytes[] = { 0x00, 0x01, 0xFE };
-    EXPECT_EQ(BytesToCharArrayText(bytes, 3), u"char buffer[3] = {\r\n    0x00, 0x01, 0xFE};");
+    EXPECT_EQ(BytesToCharArrayText(bytes, 3), u"unsigned char buffer[3] = {\r\n    0x00, 0x01, 0xFE};");
     EXPECT_EQ(BytesToConstArrayText(bytes, 3), u"const\r\n  Buffer: array[0..2] of Byte = (\r\n    $00, $01, $FE);");
     EXPECT_EQ(BytesToAsmText(bytes, 3), u"  asm\r\n    db $00, $01, $FE\r\n  end;");
 }
@@ -52,7 +56,7 @@ TEST(CopyFormatsTest, LineBreaksAfterEveryFourteenthArrayEntryAndEighthAsmEntry)
 {
     auto bytes = Range(16);
     EXPECT_EQ(BytesToCharArrayText(bytes.data(), 15),
-        u"char buffer[15] = {\r\n    " + Seq(0, 14, u"0x", u", ") + u", \r\n    0x0E};");
+        u"unsigned char buffer[15] = {\r\n    " + Seq(0, 14, u"0x", u", ") + u", \r\n    0x0E};");
     // A multiple of 14 leaves the closing on a line of its own.
     EXPECT_EQ(BytesToConstArrayText(bytes.data(), 14),
         u"const\r\n  Buffer: array[0..13] of Byte = (\r\n    " + Seq(0, 14, u"$", u", ") + u"\r\n    );");
@@ -60,6 +64,33 @@ TEST(CopyFormatsTest, LineBreaksAfterEveryFourteenthArrayEntryAndEighthAsmEntry)
     EXPECT_EQ(BytesToAsmText(bytes.data(), 8), u"  asm\r\n    db " + Seq(0, 8, u"$", u", ") + u"\r\n\r\n  end;");
     EXPECT_EQ(
         BytesToAsmText(bytes.data(), 9), u"  asm\r\n    db " + Seq(0, 8, u"$", u", ") + u"\r\n    db $08\r\n  end;");
+}
+
+// The copied array is pasted into real programs: the strictest compiler mode must take it, with
+// bytes above 0x7F (a narrowing error for plain char) and with a full last line.
+TEST(CopyFormatsTest, CppArrayCompilesAsCpp20)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+    };
+    std::vector<uint8_t> fourteen = Range(14);
+    fourteen.back() = 0xFF;
+    const TCase cases[] = {
+        { "high_byte", { 0x00, 0x01, 0xFE } },
+        { "two_lines", Range(15) },
+        { "closing_alone", fourteen },
+    };
+    ScratchDir dir;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::u16string text = BytesToCharArrayText(c.Bytes.data(), int32_t(c.Bytes.size()));
+        const std::string source = dir.File(std::string(c.Name) + ".cpp");
+        std::ofstream(source) << std::string(text.begin(), text.end()) << "\nint main() { return buffer[0]; }\n";
+        const std::string command = std::string(QUILLON_CXX_COMPILER) + " -std=c++20 -Werror=narrowing -fsyntax-only "
+            + source + " 2>" + source + ".log";
+        EXPECT_EQ(std::system(command.c_str()), 0) << "compiler log in " << source << ".log";
+    }
 }
 
 class CopySelectionTest : public HexViewFixture
@@ -101,7 +132,7 @@ TEST_F(CopySelectionTest, ByteStylesTakeExactlyTheSelectedBytesInEitherDirection
     View.SelectAddressRange(0x1E, 0x31);
     EXPECT_EQ(Copy(TCopyStyle::csBytes), u"4F50" + BytesToHexText(Range(0x32).data() + 0x20, 0x12));
     View.SelectAddressRange(0x24, 0x24);
-    EXPECT_EQ(Copy(TCopyStyle::csCpp), u"char buffer[1] = {\r\n    0x24};");
+    EXPECT_EQ(Copy(TCopyStyle::csCpp), u"unsigned char buffer[1] = {\r\n    0x24};");
 }
 
 TEST_F(CopySelectionTest, TextCopyGivesOneLinePerRowAsShown)

@@ -293,20 +293,42 @@ TEST_F(TKvHexViewCoreTest, HeaderWidthsKeepTheirMinimum)
     EXPECT_EQ(View.TextBoundary().X, header.Width() + 2) << "the content width follows at once";
 }
 
-TEST_F(TKvHexViewCoreTest, FontSizeStepsScaleTheColumnsAndStopAtFivePoints)
+// Scaling each step rounds and cannot scale the fixed margins: twelve steps out clipped the
+// address and the last hex column, and coming back left a wide empty work space. Every step
+// fits the shown columns instead.
+TEST_F(TKvHexViewCoreTest, FontSizeStepsFitTheColumnsAndStopAtFivePoints)
 {
+    using enum TColumnType;
     Host.CellSize = [](const TFont& f) { return TSize { -f.Height() * 2 / 3, -f.Height() * 4 / 3 }; };
     Attach();
     Bind(64);
+    View.Header().SetColumns({ ctWorkSpace, ctAddress, ctOpcode, ctDescription });
+    View.FitColumnsToBestSize();
+    auto widths = [this] {
+        std::vector<int32_t> w;
+        for (TColumnType c : { ctWorkSpace, ctAddress, ctOpcode, ctDescription })
+            w.push_back(View.Header().GetColWidth(c));
+        return w;
+    };
+    const std::vector<int32_t> start = widths();
     ASSERT_EQ(View.CharWidth(), 8);
-    const int32_t address = View.Header().GetColWidth(TColumnType::ctAddress);
+
     View.ChangeFontSize(+3); // 9 pt -> 12 pt, height -16
     EXPECT_EQ(View.Font().Size(), 12);
     EXPECT_EQ(View.CharWidth(), 10);
-    EXPECT_EQ(View.Header().GetColWidth(TColumnType::ctAddress), MulDiv(address, 10, 8));
+    EXPECT_EQ(View.Header().GetColWidth(ctAddress), 8 * 10 + 2 * View.TextMargin());
+
     for (int i = 0; i < 20; ++i)
         View.ChangeFontSize(-1);
     EXPECT_EQ(View.Font().Size(), 5);
+    const std::vector<int32_t> zoomedOut = widths();
+    View.FitColumnsToBestSize();
+    EXPECT_EQ(widths(), zoomedOut) << "zoomed out, every shown column already fits its content";
+
+    for (int i = 0; i < 4; ++i)
+        View.ChangeFontSize(+1);
+    EXPECT_EQ(View.Font().Size(), 9);
+    EXPECT_EQ(widths(), start) << "back at the first size, the first widths";
 }
 
 } // namespace

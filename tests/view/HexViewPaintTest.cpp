@@ -46,6 +46,12 @@ TEST_F(THexViewPaintTest, EmptyViewShowsTheNoDataBoxInTheThirdRowLine)
 
     View.SetNoDataText(u"");
     EXPECT_TRUE(PaintAll()->OpsOf(TCanvasOp::Rectangle).empty());
+
+    // An empty file is open: its data area stays empty, without the banner that asks for one.
+    View.SetNoDataText(u"No Data");
+    Bind(0);
+    EXPECT_TRUE(PaintAll()->OpsOf(TCanvasOp::Rectangle).empty());
+    EXPECT_EQ(FindTextAt(*PaintAll(), u"No Data"), nullptr);
 }
 
 TEST_F(THexViewPaintTest, ColumnSeparatorsStandRightOfEveryBandFromTheTop)

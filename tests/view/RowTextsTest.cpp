@@ -47,6 +47,38 @@ TEST_F(TRowTextsTest, PlainAddressesArePaddedToTheirWidth)
     EXPECT_EQ(Painter(3).ColumnAsString(TColumnType::ctAddress), u"0030");
 }
 
+// A width narrower than the data (8-bit addresses over 0x160 bytes) widens to the last address,
+// keeps a blank between offset and address, and the fitted column holds its widest text and
+// its caption.
+TEST_F(TRowTextsTest, NarrowAddressWidthGrowsToTheLastAddressOfTheData)
+{
+    Attach();
+    Bind(0x160);
+    View.SetAddressMode(TAddressMode::am8bit);
+    View.SetAddressViewOffsetBase(0x60);
+    struct {
+        int64_t Row;
+        std::u16string Text;
+    } const cases[] = {
+        { 0x0, u"-60  000" },
+        { 0x6, u"==>  060" },
+        { 0x10, u"+A0  100" },
+        { 0x15, u"+F0  150" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Painter(c.Row).ColumnAsString(TColumnType::ctAddress), c.Text) << c.Row;
+    TAbstractPrimaryRowPainter& painter = *View.DefaultPainter();
+    EXPECT_EQ(painter.ColumnMaxCharCount(TColumnType::ctAddress), 8);
+
+    View.FitColumnsToBestSize();
+    const int32_t margins = 2 * View.TextMargin();
+    EXPECT_EQ(View.Header().GetColWidth(TColumnType::ctAddress), 8 * 8 + margins);
+    // Without an offset the three digits alone are narrower than the caption "Address".
+    View.SetAddressViewOffsetBase(-1);
+    EXPECT_EQ(Painter(0x10).ColumnAsString(TColumnType::ctAddress), u"100");
+    EXPECT_EQ(View.Header().GetColWidth(TColumnType::ctAddress), 7 * 8 + margins);
+}
+
 TEST_F(TRowTextsTest, ColumnMaxCharCountCountsAFullRow)
 {
     Attach();
