@@ -26,7 +26,8 @@ public:
     virtual bool Modifyed() const = 0;
     virtual bool FileMode() const = 0;
     virtual QString FileName() const = 0;
-    virtual void OpenFile(const QString& AFilePath) = 0;
+    // AReadOnly opens the file for reading only, whoever else holds it.
+    virtual void OpenFile(const QString& AFilePath, bool AReadOnly) = 0;
     virtual void Save(const QString& AFilePath) = 0;
     virtual void Close() = 0;
 

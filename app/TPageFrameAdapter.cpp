@@ -58,9 +58,9 @@ QString TPageFrameAdapter::FileName() const
     return FFrame->FileName();
 }
 
-void TPageFrameAdapter::OpenFile(const QString& AFilePath)
+void TPageFrameAdapter::OpenFile(const QString& AFilePath, bool AReadOnly)
 {
-    FFrame->OpenFile(AFilePath);
+    FFrame->OpenFile(AFilePath, AReadOnly);
 }
 
 void TPageFrameAdapter::Save(const QString& AFilePath)

@@ -27,7 +27,7 @@ public:
     bool Modifyed() const override;
     bool FileMode() const override;
     QString FileName() const override;
-    void OpenFile(const QString& AFilePath) override;
+    void OpenFile(const QString& AFilePath, bool AReadOnly) override;
     void Save(const QString& AFilePath) override;
     void Close() override;
 

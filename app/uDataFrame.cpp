@@ -3,6 +3,7 @@
 #include "app/uDataFrame.h"
 
 #include "app/TPageSearch.h"
+#include "app/uFileNameBytes.h"
 #include "app/uSelections.h"
 #include "platform/THexViewWidget.h"
 #include "view/TCanvas.h"
@@ -24,7 +25,7 @@ constexpr TColor ChangeColor = RGB(255, 0, 0);
 
 std::string ToPath(const QString& APath)
 {
-    return APath.toUtf8().toStdString();
+    return FileNameToBytes(APath);
 }
 
 } // namespace
@@ -102,10 +103,10 @@ void TPageFrame::InitHexView()
 
 // ---- Opening and closing ---------------------------------------------------------------------
 
-void TPageFrame::OpenFile(const QString& FilePath)
+void TPageFrame::OpenFile(const QString& FilePath, bool AReadOnly)
 {
     // Open first: when the file cannot be opened at all the page stays as it was.
-    auto stream = FDoc.OpenStream(ToPath(FilePath));
+    auto stream = FDoc.OpenStream(ToPath(FilePath), AReadOnly);
     Close();
     auto buffer = FDoc.Attach(std::move(stream), ToPath(FilePath));
     FFilePath = FilePath;

@@ -217,7 +217,7 @@ void TdlgHexEditor::RemoveTab(int AIndex)
     delete sheet;
 }
 
-void TdlgHexEditor::OpenDocument(const QString& APath)
+void TdlgHexEditor::OpenDocument(const QString& APath, bool AReadOnly)
 {
     IHexEditorPage* page = ActiveFrame();
     bool added = false;
@@ -226,7 +226,7 @@ void TdlgHexEditor::OpenDocument(const QString& APath)
         added = true;
     }
     try {
-        page->OpenFile(APath);
+        page->OpenFile(APath, AReadOnly);
     } catch (...) {
         // A page made for this open goes again; a reused empty page simply stays empty.
         if (added)

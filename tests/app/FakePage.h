@@ -31,7 +31,7 @@ public:
     bool Modifyed() const override { return Modified; }
     bool FileMode() const override { return Active(); }
     QString FileName() const override;
-    void OpenFile(const QString& AFilePath) override;
+    void OpenFile(const QString& AFilePath, bool AReadOnly) override;
     void Save(const QString& AFilePath) override;
     void Close() override;
 
