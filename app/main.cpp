@@ -8,6 +8,22 @@
 #include "platform/TSystemColorsQt.h"
 #include "view/TSystemColors.h"
 
+#include <QIcon>
+
+namespace
+{
+
+// The icon the installed desktop entry names, carried in the program for its windows.
+QIcon ApplicationIcon()
+{
+    QIcon icon;
+    for (int size : { 16, 22, 24, 32, 48, 64, 128, 256 })
+        icon.addFile(QStringLiteral(":/icons/org.quillon.Quillon-%1.png").arg(size));
+    return icon;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     const TCommandLine commandLine(argc, argv);
@@ -18,6 +34,9 @@ int main(int argc, char** argv)
     // word like -reverse or -style is a file name there, not an order to Qt.
     int qtArgc = 1;
     TQuillonApplication app(qtArgc, argv);
+    // Desktops match the windows to the installed entry and its icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillon.Quillon"));
+    QGuiApplication::setWindowIcon(ApplicationIcon());
     // The view names system colours; on Qt they come from the application's palette.
     SetSystemColorResolver(&QtSystemColorByIndex);
 
