@@ -57,6 +57,28 @@ const QCommandLineOption& ReadOnlyOption()
     return option;
 }
 
+const QCommandLineOption& LanguageOption()
+{
+    static const QCommandLineOption option(QStringLiteral("lang"),
+        QStringLiteral("The language of the window: zh (Chinese) or en (English). By default "
+                       "Chinese for Chinese and C locales, English for any other."),
+        QStringLiteral("LANG"));
+    return option;
+}
+
+// An option written without "=" whose value is then the next argument, whatever it looks like.
+bool TakesNextArgument(std::string_view AArgument)
+{
+    for (const QCommandLineOption* option : { &LanguageOption() }) {
+        for (const QString& name : option->names()) {
+            const QString dashed = (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+            if (AArgument == dashed.toStdString())
+                return true;
+        }
+    }
+    return false;
+}
+
 void DescribeTo(QCommandLineParser& AParser)
 {
     AParser.setApplicationDescription(
@@ -64,6 +86,7 @@ void DescribeTo(QCommandLineParser& AParser)
     AParser.addOption(HelpOption());
     AParser.addOption(VersionOption());
     AParser.addOption(ReadOnlyOption());
+    AParser.addOption(LanguageOption());
     AParser.addPositionalArgument(QStringLiteral("FILE"),
         QStringLiteral("Files to open, one tab each, in order. Every argument after --, and every "
                        "name Qt programs take as their own option (-reverse, -style, ...), is a file."),
@@ -92,9 +115,13 @@ void TCommandLine::Parse(const std::vector<std::string>& AArguments)
         const std::string& argument = AArguments[i];
         if (!filesOnly && argument == "--")
             filesOnly = true;
-        else if (!filesOnly && IsOption(argument))
+        else if (!filesOnly && IsOption(argument)) {
             options << QString::fromLocal8Bit(argument.data(), qsizetype(argument.size()));
-        else
+            if (TakesNextArgument(argument) && i + 1 < AArguments.size()) {
+                const std::string& value = AArguments[++i];
+                options << QString::fromLocal8Bit(value.data(), qsizetype(value.size()));
+            }
+        } else
             FFiles << FileNameFromBytes(argument);
     }
     QCommandLineParser parser;
@@ -109,6 +136,16 @@ void TCommandLine::Parse(const std::vector<std::string>& AArguments)
     else if (parser.isSet(VersionOption()))
         FAction = TAction::Version;
     FReadOnly = parser.isSet(ReadOnlyOption());
+    if (parser.isSet(LanguageOption())) {
+        const QString code = parser.value(LanguageOption());
+        TUiLanguage language;
+        if (!TUiTranslation::FromCode(code, language)) {
+            FAction = TAction::Error;
+            FError = QStringLiteral("Unknown language '%1' for --lang: use zh or en.").arg(code);
+            return;
+        }
+        FLanguage = language;
+    }
 }
 
 QString TCommandLine::HelpText()

@@ -2,10 +2,13 @@
 // files to open, kept as the bytes the shell passed — and what to print or open for it.
 #pragma once
 
+#include "app/TUiTranslation.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,8 @@ public:
 
     TAction Action() const { return FAction; }
     bool ReadOnly() const { return FReadOnly; }
+    // The language --lang asks for; empty to follow the user's locale.
+    std::optional<TUiLanguage> Language() const { return FLanguage; }
     // The files in the order given, as the window names them (see uFileNameBytes.h).
     const QStringList& Files() const { return FFiles; }
     QString ErrorText() const { return FError; }
@@ -41,6 +46,7 @@ private:
 
     TAction FAction = TAction::Run;
     bool FReadOnly = false;
+    std::optional<TUiLanguage> FLanguage;
     QStringList FFiles;
     QString FError;
 };

@@ -3,12 +3,14 @@
 #include "app/TCommandLine.h"
 #include "app/TPageFrameAdapter.h"
 #include "app/TQuillonApplication.h"
+#include "app/TUiTranslation.h"
 #include "app/uMain.h"
 #include "app/uSelectionsLink.h"
 #include "platform/TSystemColorsQt.h"
 #include "view/TSystemColors.h"
 
 #include <QIcon>
+#include <QLocale>
 
 namespace
 {
@@ -37,6 +39,8 @@ int main(int argc, char** argv)
     // Desktops match the windows to the installed entry and its icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quillon.Quillon"));
     QGuiApplication::setWindowIcon(ApplicationIcon());
+    const TUiTranslation translation(
+        commandLine.Language().value_or(TUiTranslation::ForUiLanguages(QLocale::system().uiLanguages())));
     // The view names system colours; on Qt they come from the application's palette.
     SetSystemColorResolver(&QtSystemColorByIndex);
 

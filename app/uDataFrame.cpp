@@ -66,7 +66,7 @@ void TPageFrame::InitHexView()
     v.Font().SetHeight(-18);
     v.Header().SetColumns(
         { TColumnType::ctWorkSpace, TColumnType::ctAddress, TColumnType::ctOpcode, TColumnType::ctDescription });
-    v.SetNoDataText(u"使用菜单打开文件或从资源管理器中拖放文件");
+    v.SetNoDataText(tr("使用菜单打开文件或从资源管理器中拖放文件").toStdU16String());
     v.SetReadOnly(false);
     v.SetOnEdit([this](TObject* s, const TDrawParam& c, const TEditParam& d, bool& h) { HexViewEdit(s, c, d, h); });
     v.SetOnDrawToken([this](TObject* s, TCanvas& cv, const TDrawParam& p, const TRect& r, const char16_t* t,

@@ -15,7 +15,8 @@ dpkg -x "$deb" "$root"
 id=org.quillon.Quillon
 files=(usr/bin/quillon usr/bin/quillon-dump usr/share/applications/$id.desktop
     usr/share/metainfo/$id.metainfo.xml usr/share/icons/hicolor/scalable/apps/$id.svg
-    usr/share/man/man1/quillon.1 usr/share/man/man1/quillon-dump.1)
+    usr/share/man/man1/quillon.1 usr/share/man/man1/quillon-dump.1
+    usr/share/quillon/translations/quillon_en.qm)
 for f in "${files[@]}"; do
     [ -f "$root/$f" ] || fail "missing /$f"
 done
