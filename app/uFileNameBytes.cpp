@@ -1,6 +1,8 @@
 // Lossless file names: strict UTF-8 decoding with every undecodable byte escaped to a lone surrogate.
 #include "app/uFileNameBytes.h"
 
+#include "view/KvTypes.h"
+
 #include <cstdint>
 
 namespace
@@ -43,25 +45,6 @@ std::pair<char32_t, size_t> DecodeAt(std::string_view AText, size_t APos)
     return { code, length };
 }
 
-void AppendUtf8(std::string& AOut, char32_t ACode)
-{
-    if (ACode < 0x80) {
-        AOut += char(ACode);
-    } else if (ACode < 0x800) {
-        AOut += char(0xC0 | (ACode >> 6));
-        AOut += char(0x80 | (ACode & 0x3F));
-    } else if (ACode < 0x10000) {
-        AOut += char(0xE0 | (ACode >> 12));
-        AOut += char(0x80 | ((ACode >> 6) & 0x3F));
-        AOut += char(0x80 | (ACode & 0x3F));
-    } else {
-        AOut += char(0xF0 | (ACode >> 18));
-        AOut += char(0x80 | ((ACode >> 12) & 0x3F));
-        AOut += char(0x80 | ((ACode >> 6) & 0x3F));
-        AOut += char(0x80 | (ACode & 0x3F));
-    }
-}
-
 } // namespace
 
 QString FileNameFromBytes(std::string_view ABytes)
@@ -93,19 +76,25 @@ std::string FileNameToBytes(const QString& AName)
 {
     std::string bytes;
     bytes.reserve(size_t(AName.size()));
+    // Runs of ordinary text go out as UTF-8 (a stray surrogate as U+FFFD); escapes as their byte.
+    std::u16string run;
+    const auto flush = [&] {
+        bytes += ToUtf8(run);
+        run.clear();
+    };
     for (qsizetype i = 0; i < AName.size(); ++i) {
         const char16_t unit = AName[i].unicode();
         if (QChar::isHighSurrogate(unit) && i + 1 < AName.size() && AName[i + 1].isLowSurrogate()) {
-            AppendUtf8(bytes, QChar::surrogateToUcs4(unit, AName[i + 1].unicode()));
-            ++i;
+            // A pair may end in U+DC80..U+DCFF too (U+10080 is D800 DC80): it is a character.
+            run += unit;
+            run += AName[++i].unicode();
         } else if (unit >= EscapeBase + 0x80 && unit <= EscapeBase + 0xFF) {
+            flush();
             bytes += char(unit - EscapeBase);
-        } else if (QChar::isSurrogate(unit)) {
-            // A stray surrogate no decoding made: what any UTF-8 encoder writes for it.
-            AppendUtf8(bytes, 0xFFFD);
         } else {
-            AppendUtf8(bytes, unit);
+            run += unit;
         }
     }
+    flush();
     return bytes;
 }

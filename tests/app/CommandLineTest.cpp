@@ -72,6 +72,7 @@ TEST(CommandLineTest, FileNamesKeepEveryByte)
         { "\xf4\x90\x80\x80", false }, // past U+10FFFF
         { "\xff\xfe\x80x", false },
         { "\xf0\x9f\x98\x80\xe9", false }, // a valid four-byte character before an escaped byte
+        { "\xf0\x90\x82\x80\xe9", false }, // U+10080, whose low surrogate is in the escapes' range
     };
     for (const auto& c : cases) {
         const QString name = FileNameFromBytes(c.Bytes);
