@@ -105,25 +105,33 @@ TCommandLine::TCommandLine(int argc, const char* const* argv)
 {
 }
 
-void TCommandLine::Parse(const std::vector<std::string>& AArguments)
+QStringList TCommandLine::TakeFiles(const std::vector<std::string>& AArguments)
 {
     // Files are picked out here, before any conversion to text that could change their bytes;
-    // the parser sees only the options.
+    // the rest, the options with their values, goes to the parser.
     QStringList options = { QStringLiteral("quillon") };
+    const auto text = [](const std::string& AArgument) {
+        return QString::fromLocal8Bit(AArgument.data(), qsizetype(AArgument.size()));
+    };
     bool filesOnly = false;
     for (size_t i = 1; i < AArguments.size(); ++i) {
         const std::string& argument = AArguments[i];
-        if (!filesOnly && argument == "--")
+        if (!filesOnly && argument == "--") {
             filesOnly = true;
-        else if (!filesOnly && IsOption(argument)) {
-            options << QString::fromLocal8Bit(argument.data(), qsizetype(argument.size()));
-            if (TakesNextArgument(argument) && i + 1 < AArguments.size()) {
-                const std::string& value = AArguments[++i];
-                options << QString::fromLocal8Bit(value.data(), qsizetype(value.size()));
-            }
-        } else
+        } else if (!filesOnly && IsOption(argument)) {
+            options << text(argument);
+            if (TakesNextArgument(argument) && i + 1 < AArguments.size())
+                options << text(AArguments[++i]);
+        } else {
             FFiles << FileNameFromBytes(argument);
+        }
     }
+    return options;
+}
+
+void TCommandLine::Parse(const std::vector<std::string>& AArguments)
+{
+    const QStringList options = TakeFiles(AArguments);
     QCommandLineParser parser;
     DescribeTo(parser);
     if (!parser.parse(options)) {

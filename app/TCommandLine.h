@@ -42,6 +42,8 @@ public:
     void OpenFiles(TdlgHexEditor& AWindow) const;
 
 private:
+    // Keeps the files in FFiles and returns the program's name with the options.
+    QStringList TakeFiles(const std::vector<std::string>& AArguments);
     void Parse(const std::vector<std::string>& AArguments);
 
     TAction FAction = TAction::Run;
