@@ -30,6 +30,10 @@ run_suite() {
 
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# The Debian package from the build just made: unpacked into a scratch root and checked there.
+deb=$(scripts/package.sh build | tail -n 1)
+scripts/check-package.sh "$deb"
+
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

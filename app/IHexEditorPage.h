@@ -32,7 +32,8 @@ public:
     virtual bool HoldsFile(const QString& APath) const = 0;
     // Bytes in the document; 0 for an inactive page and for an empty file.
     virtual int64_t DocumentSize() const = 0;
-    virtual void OpenFile(const QString& AFilePath) = 0;
+    // AReadOnly opens the file for reading only, whoever else holds it.
+    virtual void OpenFile(const QString& AFilePath, bool AReadOnly) = 0;
     virtual void Save(const QString& AFilePath) = 0;
     virtual void Close() = 0;
 

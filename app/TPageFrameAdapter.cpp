@@ -73,9 +73,9 @@ int64_t TPageFrameAdapter::DocumentSize() const
     return FFrame->Active() ? FFrame->Document().HighAddress() : 0;
 }
 
-void TPageFrameAdapter::OpenFile(const QString& AFilePath)
+void TPageFrameAdapter::OpenFile(const QString& AFilePath, bool AReadOnly)
 {
-    FFrame->OpenFile(AFilePath);
+    FFrame->OpenFile(AFilePath, AReadOnly);
 }
 
 void TPageFrameAdapter::Save(const QString& AFilePath)

@@ -30,7 +30,7 @@ public:
     QString FilePath() const override;
     bool HoldsFile(const QString& APath) const override;
     int64_t DocumentSize() const override;
-    void OpenFile(const QString& AFilePath) override;
+    void OpenFile(const QString& AFilePath, bool AReadOnly) override;
     void Save(const QString& AFilePath) override;
     void Close() override;
 

@@ -31,7 +31,7 @@ TQuillonApplication::TQuillonApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Quillon"));
-    setApplicationVersion(QStringLiteral("1.0.0.1"));
+    setApplicationVersion(QStringLiteral(QUILLON_VERSION));
     ApplyLightTheme(*this);
 }
 

@@ -1,22 +1,52 @@
-// The program's entry: the application with its light theme, the main window, and every file
-// named on the command line opened in order, as the open dialog would.
+// The program's entry: the command line read first (help, version and usage errors need no
+// display), then the application with its light theme, the main window, and the files opened in order.
+#include "app/TCommandLine.h"
 #include "app/TPageFrameAdapter.h"
 #include "app/TQuillonApplication.h"
+#include "app/TUiTranslation.h"
 #include "app/uMain.h"
 #include "app/uSelectionsLink.h"
 #include "platform/TSystemColorsQt.h"
 #include "view/TSystemColors.h"
 
+#include <QIcon>
+#include <QLocale>
+
+namespace
+{
+
+// The icon the installed desktop entry names, carried in the program for its windows.
+QIcon ApplicationIcon()
+{
+    QIcon icon;
+    for (int size : { 16, 22, 24, 32, 48, 64, 128, 256 })
+        icon.addFile(QStringLiteral(":/icons/org.quillon.Quillon-%1.png").arg(size));
+    return icon;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    TQuillonApplication app(argc, argv);
+    const TCommandLine commandLine(argc, argv);
+    if (commandLine.Action() != TCommandLine::TAction::Run)
+        return commandLine.Report(stdout, stderr);
+
+    // Qt is given the program's name only: every argument of the user was read above, and a
+    // word like -reverse or -style is a file name there, not an order to Qt.
+    int qtArgc = 1;
+    TQuillonApplication app(qtArgc, argv);
+    // Desktops match the windows to the installed entry and its icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillon.Quillon"));
+    QGuiApplication::setWindowIcon(ApplicationIcon());
+    const TUiTranslation translation(
+        commandLine.Language().value_or(TUiTranslation::ForUiLanguages(QLocale::system().uiLanguages())));
     // The view names system colours; on Qt they come from the application's palette.
     SetSystemColorResolver(&QtSystemColorByIndex);
 
     TdlgHexEditor window([] { return std::make_unique<TPageFrameAdapter>(); });
     AttachSelectionsWindow(window);
     window.show();
-    const QStringList files = QApplication::arguments().mid(1);
-    TQuillonApplication::Guard([&] { window.OpenDocuments(files); });
+    commandLine.OpenFiles(window);
     return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include "app/uDataFrame.h"
 
 #include "app/TPageSearch.h"
+#include "app/uFileNameBytes.h"
 #include "app/uSelections.h"
 #include "platform/THexViewWidget.h"
 #include "view/TCanvas.h"
@@ -27,7 +28,7 @@ constexpr TColor ChangeColor = RGB(255, 0, 0);
 
 std::string ToPath(const QString& APath)
 {
-    return APath.toUtf8().toStdString();
+    return FileNameToBytes(APath);
 }
 
 } // namespace
@@ -69,7 +70,7 @@ void TPageFrame::InitHexView()
     v.Font().SetHeight(-18);
     v.Header().SetColumns(
         { TColumnType::ctWorkSpace, TColumnType::ctAddress, TColumnType::ctOpcode, TColumnType::ctDescription });
-    v.SetNoDataText(u"使用菜单打开文件或从文件管理器中拖放文件");
+    v.SetNoDataText(tr("使用菜单打开文件或从文件管理器中拖放文件").toStdU16String());
     v.SetReadOnly(false);
     v.SetOnEdit([this](TObject* s, const TDrawParam& c, const TEditParam& d, bool& h) { HexViewEdit(s, c, d, h); });
     v.SetOnDrawToken([this](TObject* s, TCanvas& cv, const TDrawParam& p, const TRect& r, const char16_t* t,
@@ -106,10 +107,10 @@ void TPageFrame::InitHexView()
 
 // ---- Opening and closing ---------------------------------------------------------------------
 
-void TPageFrame::OpenFile(const QString& FilePath)
+void TPageFrame::OpenFile(const QString& FilePath, bool AReadOnly)
 {
     // Open first: when the file cannot be opened at all the page stays as it was.
-    auto stream = FDoc.OpenStream(ToPath(FilePath));
+    auto stream = FDoc.OpenStream(ToPath(FilePath), AReadOnly);
     const TWriteDenial denial = stream->WriteDenial();
     const bool unlocked = !stream->ReadOnly() && !stream->Locked();
     Close();

@@ -33,7 +33,7 @@ public:
     // Opens FilePath read-write under an exclusive lock, or read-only when that fails; raises
     // EFOpenError "Cannot open file "%s". %s" when it cannot be opened at all (the page is
     // then unchanged). An open document is closed first, its unsaved edits dropped.
-    void OpenFile(const QString& FilePath);
+    void OpenFile(const QString& FilePath, bool AReadOnly = false);
     // Releases the document; the page becomes inactive. Nothing happens on an inactive page.
     void Close();
     // Writes the unsaved edits. An empty FilePath saves in place; any other path creates that

@@ -160,7 +160,7 @@ TdlgFindData::TdlgFindData(QWidget* AOwner)
     : QDialog(AOwner)
 {
     setObjectName("dlgFindData");
-    setWindowTitle(QStringLiteral("Quillon - 数据搜索"));
+    setWindowTitle(tr("Quillon - 数据搜索"));
     setFixedSize(489, 191);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
@@ -184,10 +184,10 @@ TdlgFindData::TdlgFindData(QWidget* AOwner)
     edHex = new QPlainTextEdit(this);
     edHex->setGeometry(80, 64, 401, 89);
     edHex->setTabChangesFocus(true);
-    btnSearch = new QPushButton(QStringLiteral("搜索"), this);
+    btnSearch = new QPushButton(tr("搜索"), this);
     btnSearch->setGeometry(325, 159, 75, 25);
     btnSearch->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("取消"), this);
+    btnCancel = new QPushButton(tr("取消"), this);
     btnCancel->setGeometry(406, 159, 75, 25);
 
     setTabOrder(edAnsi, edUnicode);

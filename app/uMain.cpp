@@ -253,7 +253,7 @@ void TdlgHexEditor::RemoveTab(int AIndex)
     delete sheet;
 }
 
-void TdlgHexEditor::OpenDocument(const QString& APath)
+void TdlgHexEditor::OpenDocument(const QString& APath, bool AReadOnly)
 {
     IHexEditorPage* page = ActiveFrame();
     const int previous = ActiveIndex();
@@ -263,7 +263,7 @@ void TdlgHexEditor::OpenDocument(const QString& APath)
         added = true;
     }
     try {
-        page->OpenFile(APath);
+        page->OpenFile(APath, AReadOnly);
     } catch (...) {
         // A page made for this open goes again, and the tab the user was on comes back; a
         // reused empty page simply stays empty.

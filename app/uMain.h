@@ -72,7 +72,7 @@ public:
     QTabWidget* PageControl() const { return FPageControl; }
 
     IHexEditorPage* AddPage();
-    void OpenDocument(const QString& APath);
+    void OpenDocument(const QString& APath, bool AReadOnly = false);
     // Opens each file in order, as the open dialog does; the first error stops the loop.
     void OpenDocuments(const QStringList& APaths);
     QMessageBox::StandardButton ClosePage(int AIndex, bool AAskAll, bool ASaveAll);

@@ -58,12 +58,9 @@ QAction* TdlgHexEditor::AddEntry(QMenu* AMenu, const QString& ACommand, const QS
 
 void TdlgHexEditor::AddCopyArrayEntries(QMenu* AMenu)
 {
-    AddEntry(AMenu, QStringLiteral("acCopyPas"), QStringLiteral("复制为Pascal数组"),
-        QStringLiteral("将所选数据复制为Pascal数组"));
-    AddEntry(
-        AMenu, QStringLiteral("acCopyCpp"), QStringLiteral("复制为C++数组"), QStringLiteral("将所选数据复制为C数组"));
-    AddEntry(AMenu, QStringLiteral("acCopyAsm"), QStringLiteral("复制为汇编操作码"),
-        QStringLiteral("将所选数据复制为汇编操作码 (DB 0x...)"));
+    AddEntry(AMenu, QStringLiteral("acCopyPas"), tr("复制为Pascal数组"), tr("将所选数据复制为Pascal数组"));
+    AddEntry(AMenu, QStringLiteral("acCopyCpp"), tr("复制为C++数组"), tr("将所选数据复制为C数组"));
+    AddEntry(AMenu, QStringLiteral("acCopyAsm"), tr("复制为汇编操作码"), tr("将所选数据复制为汇编操作码 (DB 0x...)"));
 }
 
 void TdlgHexEditor::CreateMenus()
@@ -71,57 +68,57 @@ void TdlgHexEditor::CreateMenus()
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
 
-    QMenu* file = bar->addMenu(QStringLiteral("文件"));
-    AddEntry(file, QStringLiteral("acOpen"), QStringLiteral("打开..."));
-    AddEntry(file, QStringLiteral("acSave"), QStringLiteral("保存"));
-    AddEntry(file, QStringLiteral("acSaveAs"), QStringLiteral("另存为..."));
-    AddEntry(file, QStringLiteral("acSaveAll"), QStringLiteral("保存所有"));
+    QMenu* file = bar->addMenu(tr("文件"));
+    AddEntry(file, QStringLiteral("acOpen"), tr("打开..."));
+    AddEntry(file, QStringLiteral("acSave"), tr("保存"));
+    AddEntry(file, QStringLiteral("acSaveAs"), tr("另存为..."));
+    AddEntry(file, QStringLiteral("acSaveAll"), tr("保存所有"));
     file->addSeparator();
-    AddEntry(file, QStringLiteral("acClose"), QStringLiteral("关闭"));
-    AddEntry(file, QStringLiteral("acCloseAll"), QStringLiteral("关闭所有"));
+    AddEntry(file, QStringLiteral("acClose"), tr("关闭"));
+    AddEntry(file, QStringLiteral("acCloseAll"), tr("关闭所有"));
     file->addSeparator();
-    AddEntry(file, QStringLiteral("acExit"), QStringLiteral("退出"));
+    AddEntry(file, QStringLiteral("acExit"), tr("退出"));
 
-    QMenu* edit = bar->addMenu(QStringLiteral("编辑"));
-    AddEntry(edit, QStringLiteral("acUndo"), QStringLiteral("撤销"));
-    AddEntry(edit, QStringLiteral("acRedo"), QStringLiteral("重做"));
+    QMenu* edit = bar->addMenu(tr("编辑"));
+    AddEntry(edit, QStringLiteral("acUndo"), tr("撤销"));
+    AddEntry(edit, QStringLiteral("acRedo"), tr("重做"));
     edit->addSeparator();
-    AddEntry(edit, QStringLiteral("acCopyBytes"), QStringLiteral("字节复制"));
-    AddEntry(edit, QStringLiteral("acCopyText"), QStringLiteral("文本复制"));
-    AddEntry(edit, QStringLiteral("acCopyAddr"), QStringLiteral("地址复制"));
-    AddCopyArrayEntries(edit->addMenu(QStringLiteral("数组复制")));
+    AddEntry(edit, QStringLiteral("acCopyBytes"), tr("字节复制"));
+    AddEntry(edit, QStringLiteral("acCopyText"), tr("文本复制"));
+    AddEntry(edit, QStringLiteral("acCopyAddr"), tr("地址复制"));
+    AddCopyArrayEntries(edit->addMenu(tr("数组复制")));
     edit->addSeparator();
-    AddEntry(edit, QStringLiteral("acFillZeros"), QStringLiteral("用0填充"));
+    AddEntry(edit, QStringLiteral("acFillZeros"), tr("用0填充"));
 
-    QMenu* search = bar->addMenu(QStringLiteral("搜索"));
-    AddEntry(search, QStringLiteral("acFind"), QStringLiteral("查找..."));
-    AddEntry(search, QStringLiteral("acFindNext"), QStringLiteral("查找下一个"));
-    AddEntry(search, QStringLiteral("acFindNextSelect"), QStringLiteral("选择并查找下一个"));
+    QMenu* search = bar->addMenu(tr("搜索"));
+    AddEntry(search, QStringLiteral("acFind"), tr("查找..."));
+    AddEntry(search, QStringLiteral("acFindNext"), tr("查找下一个"));
+    AddEntry(search, QStringLiteral("acFindNextSelect"), tr("选择并查找下一个"));
     search->addSeparator();
-    QAction* showSelected = search->addAction(QStringLiteral("显示选择的..."));
+    QAction* showSelected = search->addAction(tr("显示选择的..."));
     showSelected->setObjectName(QStringLiteral("ShowSelected1"));
     connect(showSelected, &QAction::triggered, this, [this] {
         if (OnShowSelections)
             OnShowSelections();
     });
 
-    QMenu* view = bar->addMenu(QStringLiteral("查看"));
-    QMenu* display = view->addMenu(QStringLiteral("地址显示模式"));
+    QMenu* view = bar->addMenu(tr("查看"));
+    QMenu* display = view->addMenu(tr("地址显示模式"));
     QActionGroup* displayGroup = RadioGroup(display, QStringLiteral("AddressViewGroup"));
-    displayGroup->addAction(AddEntry(display, QStringLiteral("acViewDisplayHex"), QStringLiteral("16进制")));
-    displayGroup->addAction(AddEntry(display, QStringLiteral("acViewDisplayInt"), QStringLiteral("数值")));
+    displayGroup->addAction(AddEntry(display, QStringLiteral("acViewDisplayHex"), tr("16进制")));
+    displayGroup->addAction(AddEntry(display, QStringLiteral("acViewDisplayInt"), tr("数值")));
     display->addSeparator();
-    AddEntry(display, QStringLiteral("acViewDisplayOffset"), QStringLiteral("从光标处偏移"));
-    QMenu* widths = view->addMenu(QStringLiteral("地址查看模式"));
+    AddEntry(display, QStringLiteral("acViewDisplayOffset"), tr("从光标处偏移"));
+    QMenu* widths = view->addMenu(tr("地址查看模式"));
     QActionGroup* widthGroup = RadioGroup(widths, QStringLiteral("AddressModeGroup"));
     for (const char* name : { "acViewMode8", "acViewMode16", "acViewMode32", "acViewMode64" })
         widthGroup->addAction(AddEntry(widths, name));
     view->addSeparator();
-    QMenu* encodings = view->addMenu(QStringLiteral("代码页设置"));
+    QMenu* encodings = view->addMenu(tr("代码页设置"));
     QActionGroup* encodingGroup = RadioGroup(encodings, QStringLiteral("EncodingGroup"));
     for (const char* name : { "acEncAnsi", "acEncAscii", "acEncUnicode", "acEncUnicodeBE", "acEncUtf7", "acEncUtf8" })
         encodingGroup->addAction(AddEntry(encodings, name));
-    QMenu* modes = view->addMenu(QStringLiteral("显示模式"));
+    QMenu* modes = view->addMenu(tr("显示模式"));
     QActionGroup* modeGroup = RadioGroup(modes, QStringLiteral("ByteViewModeGroup"));
     const char* const modeGroups[5][4] = {
         { "acBvmHex8", "acBvmHex16", "acBvmHex32", "acBvmHex64" },
@@ -138,7 +135,7 @@ void TdlgHexEditor::CreateMenus()
                 modeGroup->addAction(AddEntry(modes, name));
     }
     view->addSeparator();
-    QAction* fit = view->addAction(QStringLiteral("自动调整列"));
+    QAction* fit = view->addAction(tr("自动调整列"));
     fit->setObjectName(QStringLiteral("FitColumnstoBestSize1"));
     connect(fit, &QAction::triggered, this, [this] {
         if (IHexEditorPage* page = ActiveFrame())
@@ -147,29 +144,27 @@ void TdlgHexEditor::CreateMenus()
 
     FPopupMenu = new QMenu(this);
     FPopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    AddEntry(
-        FPopupMenu, QStringLiteral("acCopyBytes"), QStringLiteral("复制字节"), QStringLiteral("将所选数据复制为字节"));
-    AddEntry(
-        FPopupMenu, QStringLiteral("acCopyText"), QStringLiteral("复制文本"), QStringLiteral("将所选数据复制为文本"));
-    AddEntry(FPopupMenu, QStringLiteral("acCopyAddr"), QStringLiteral("复制地址"), QStringLiteral("复制地址"));
-    AddCopyArrayEntries(FPopupMenu->addMenu(QStringLiteral("复制数组")));
+    AddEntry(FPopupMenu, QStringLiteral("acCopyBytes"), tr("复制字节"), tr("将所选数据复制为字节"));
+    AddEntry(FPopupMenu, QStringLiteral("acCopyText"), tr("复制文本"), tr("将所选数据复制为文本"));
+    AddEntry(FPopupMenu, QStringLiteral("acCopyAddr"), tr("复制地址"), tr("复制地址"));
+    AddCopyArrayEntries(FPopupMenu->addMenu(tr("复制数组")));
     FPopupMenu->addSeparator();
-    AddEntry(FPopupMenu, QStringLiteral("acViewDisplayOffset"), QStringLiteral("从光标处偏移"));
+    AddEntry(FPopupMenu, QStringLiteral("acViewDisplayOffset"), tr("从光标处偏移"));
     FPopupMenu->addSeparator();
-    AddEntry(FPopupMenu, QStringLiteral("acFillZeros"), QStringLiteral("用0填充"));
+    AddEntry(FPopupMenu, QStringLiteral("acFillZeros"), tr("用0填充"));
     FPopupMenu->addSeparator();
-    QMenu* setBookmark = FPopupMenu->addMenu(QStringLiteral("设置书签"));
-    QMenu* gotoBookmark = FPopupMenu->addMenu(QStringLiteral("转到书签"));
+    QMenu* setBookmark = FPopupMenu->addMenu(tr("设置书签"));
+    QMenu* gotoBookmark = FPopupMenu->addMenu(tr("转到书签"));
     for (int n = 1; n <= 9; ++n) {
-        AddEntry(setBookmark, QStringLiteral("acToggleBookmark%1").arg(n), QStringLiteral("书签 %1").arg(n));
-        AddEntry(gotoBookmark, QStringLiteral("acGotoBookmark%1").arg(n), QStringLiteral("书签 %1").arg(n));
+        AddEntry(setBookmark, QStringLiteral("acToggleBookmark%1").arg(n), tr("书签 %1").arg(n));
+        AddEntry(gotoBookmark, QStringLiteral("acGotoBookmark%1").arg(n), tr("书签 %1").arg(n));
     }
 
     FTabPopupMenu = new QMenu(this);
     FTabPopupMenu->setObjectName(QStringLiteral("TabPopupMenu"));
-    AddEntry(FTabPopupMenu, QStringLiteral("acClose"), QStringLiteral("关闭"));
-    AddEntry(FTabPopupMenu, QStringLiteral("acCloseAll"), QStringLiteral("关闭所有"));
-    AddEntry(FTabPopupMenu, QStringLiteral("acCloseRight"), QStringLiteral("向右关闭所有"));
+    AddEntry(FTabPopupMenu, QStringLiteral("acClose"), tr("关闭"));
+    AddEntry(FTabPopupMenu, QStringLiteral("acCloseAll"), tr("关闭所有"));
+    AddEntry(FTabPopupMenu, QStringLiteral("acCloseRight"), tr("向右关闭所有"));
 
     // A menu about to open shows the states of this moment, not those of the last idle time.
     for (QMenu* menu : findChildren<QMenu*>()) {

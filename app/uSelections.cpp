@@ -50,7 +50,7 @@ TdlgSelections::TdlgSelections(QWidget* AOwner)
 {
     setObjectName("dlgSelections");
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Quillon - 所选数据"));
+    setWindowTitle(tr("Quillon - 所选数据"));
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     setFont(font);

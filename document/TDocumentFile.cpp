@@ -69,9 +69,10 @@ TDocumentFile::TDocumentFile()
 {
 }
 
-std::unique_ptr<TFileStream> TDocumentFile::OpenStream(const std::string& AFileName) const
+std::unique_ptr<TFileStream> TDocumentFile::OpenStream(const std::string& AFileName, bool AReadOnly) const
 {
-    return StreamFactory(AFileName, TFileOpenMode::fmOpenReadWriteOrRead, nullptr);
+    return StreamFactory(
+        AFileName, AReadOnly ? TFileOpenMode::fmOpenRead : TFileOpenMode::fmOpenReadWriteOrRead, nullptr);
 }
 
 std::unique_ptr<TBufferedStream> TDocumentFile::Attach(

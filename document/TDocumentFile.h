@@ -40,9 +40,9 @@ public:
     TDocumentFile(const TDocumentFile&) = delete;
     TDocumentFile& operator=(const TDocumentFile&) = delete;
 
-    // Opens AFileName read-write under a lock, or read-only when that fails. Raises the file
-    // layer's "Cannot open file" error without changing anything.
-    std::unique_ptr<TFileStream> OpenStream(const std::string& AFileName) const;
+    // Opens AFileName read-write under a lock, or read-only when that fails or AReadOnly asks for
+    // it. Raises the file layer's "Cannot open file" error without changing anything.
+    std::unique_ptr<TFileStream> OpenStream(const std::string& AFileName, bool AReadOnly = false) const;
     // Takes over an opened file (closing any earlier one) and returns the shown window with the
     // history laid over each refill; whoever shows it owns it and must keep it while active.
     std::unique_ptr<TBufferedStream> Attach(std::unique_ptr<TFileStream> AStream, const std::string& AFileName);

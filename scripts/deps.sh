@@ -1,7 +1,8 @@
 # Installs the Debian packages Quillon builds, tests and runs with, when they are missing.
 # Sourced by run.sh, test.sh and bench.sh; a second run finds everything and installs nothing.
 QUILLON_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgtest-dev libgmock-dev
-    libbenchmark-dev xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-wqy-zenhei xxd)
+    libbenchmark-dev xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-wqy-zenhei xxd
+    dpkg-dev file desktop-file-utils appstream man-db qt6-l10n-tools)
 
 quillon_ensure_deps() {
     local missing=()

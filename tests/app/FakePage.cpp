@@ -53,11 +53,11 @@ bool FakePage::HoldsFile(const QString& APath) const
     return Active() && QFileInfo(FFilePath).canonicalFilePath() == QFileInfo(APath).canonicalFilePath();
 }
 
-void FakePage::OpenFile(const QString& AFilePath)
+void FakePage::OpenFile(const QString& AFilePath, bool AReadOnly)
 {
     auto file = std::make_unique<QFile>(AFilePath);
     bool readOnly = false;
-    if (LockedFiles().contains(AFilePath) || !file->open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+    if (AReadOnly || LockedFiles().contains(AFilePath) || !file->open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
         readOnly = true;
         if (!file->open(QIODevice::ReadOnly))
             throw EFOpenError(Format("Cannot open file \"%s\". %s", AFilePath.toUtf8().constData(),

@@ -34,7 +34,7 @@ public:
     QString FilePath() const override;
     bool HoldsFile(const QString& APath) const override;
     int64_t DocumentSize() const override { return FFile ? FFile->size() : 0; }
-    void OpenFile(const QString& AFilePath) override;
+    void OpenFile(const QString& AFilePath, bool AReadOnly) override;
     void Save(const QString& AFilePath) override;
     void Close() override;
 

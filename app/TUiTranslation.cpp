@@ -1,0 +1,58 @@
+// Choosing the window's language and loading its compiled translation: from the installed data
+// folder when one is there, so a newer translation can be dropped in, else from the program itself.
+#include "app/TUiTranslation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTranslator>
+
+namespace
+{
+
+const QString TranslationFile = QStringLiteral("quillon_en");
+
+// <prefix>/bin/quillon finds <prefix>/share/quillon/translations.
+QString InstalledFolder()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/quillon/translations"));
+}
+
+} // namespace
+
+TUiTranslation::TUiTranslation(TUiLanguage ALanguage)
+{
+    if (ALanguage == TUiLanguage::Chinese)
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(TranslationFile, InstalledFolder())
+        && !translator->load(TranslationFile, QStringLiteral(":/i18n")))
+        return;
+    QCoreApplication::installTranslator(translator.get());
+    FTranslator = std::move(translator);
+}
+
+TUiTranslation::~TUiTranslation()
+{
+    if (FTranslator)
+        QCoreApplication::removeTranslator(FTranslator.get());
+}
+
+TUiLanguage TUiTranslation::ForUiLanguages(const QStringList& AUiLanguages)
+{
+    // Only the first choice counts: a Chinese user who also reads English sees the menus as written.
+    const QString first = AUiLanguages.value(0, QStringLiteral("C"));
+    if (first == QLatin1String("C") || first == QLatin1String("POSIX") || first.startsWith(QLatin1String("zh")))
+        return TUiLanguage::Chinese;
+    return TUiLanguage::English;
+}
+
+bool TUiTranslation::FromCode(const QString& ACode, TUiLanguage& ALanguage)
+{
+    if (ACode == QLatin1String("zh"))
+        ALanguage = TUiLanguage::Chinese;
+    else if (ACode == QLatin1String("en"))
+        ALanguage = TUiLanguage::English;
+    else
+        return false;
+    return true;
+}

@@ -1,0 +1,220 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>TPageFrame</name>
+    <message>
+        <source>使用菜单打开文件或从资源管理器中拖放文件</source>
+        <translation>Open a file from the menu or drop one here from the file manager</translation>
+    </message>
+</context>
+<context>
+    <name>TdlgFindData</name>
+    <message>
+        <source>Quillon - 数据搜索</source>
+        <translation>Quillon - Find Data</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>TdlgHexEditor</name>
+    <message>
+        <source>复制为Pascal数组</source>
+        <translation>Copy as Pascal Array</translation>
+    </message>
+    <message>
+        <source>将所选数据复制为Pascal数组</source>
+        <translation>Copy the selected data as a Pascal array</translation>
+    </message>
+    <message>
+        <source>复制为C++数组</source>
+        <translation>Copy as C Array</translation>
+    </message>
+    <message>
+        <source>将所选数据复制为C数组</source>
+        <translation>Copy the selected data as a C array</translation>
+    </message>
+    <message>
+        <source>复制为汇编操作码</source>
+        <translation>Copy as Assembler Opcodes</translation>
+    </message>
+    <message>
+        <source>将所选数据复制为汇编操作码 (DB 0x...)</source>
+        <translation>Copy the selected data as assembler opcodes (DB 0x...)</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>打开...</source>
+        <translation>Open...</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>另存为...</source>
+        <translation>Save As...</translation>
+    </message>
+    <message>
+        <source>保存所有</source>
+        <translation>Save All</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>关闭所有</source>
+        <translation>Close All</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>字节复制</source>
+        <translation>Copy Bytes</translation>
+    </message>
+    <message>
+        <source>文本复制</source>
+        <translation>Copy Text</translation>
+    </message>
+    <message>
+        <source>地址复制</source>
+        <translation>Copy Address</translation>
+    </message>
+    <message>
+        <source>数组复制</source>
+        <translation>Copy as Array</translation>
+    </message>
+    <message>
+        <source>用0填充</source>
+        <translation>Fill with Zeros</translation>
+    </message>
+    <message>
+        <source>搜索</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>查找...</source>
+        <translation>Find...</translation>
+    </message>
+    <message>
+        <source>查找下一个</source>
+        <translation>Find Next</translation>
+    </message>
+    <message>
+        <source>选择并查找下一个</source>
+        <translation>Select and Find Next</translation>
+    </message>
+    <message>
+        <source>显示选择的...</source>
+        <translation>Show Selections...</translation>
+    </message>
+    <message>
+        <source>查看</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>地址显示模式</source>
+        <translation>Address Display</translation>
+    </message>
+    <message>
+        <source>16进制</source>
+        <translation>Hexadecimal</translation>
+    </message>
+    <message>
+        <source>数值</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>从光标处偏移</source>
+        <translation>Offset from Caret</translation>
+    </message>
+    <message>
+        <source>地址查看模式</source>
+        <translation>Address Width</translation>
+    </message>
+    <message>
+        <source>代码页设置</source>
+        <translation>Code Page</translation>
+    </message>
+    <message>
+        <source>显示模式</source>
+        <translation>Display Mode</translation>
+    </message>
+    <message>
+        <source>自动调整列</source>
+        <translation>Fit Columns</translation>
+    </message>
+    <message>
+        <source>复制字节</source>
+        <translation>Copy Bytes</translation>
+    </message>
+    <message>
+        <source>将所选数据复制为字节</source>
+        <translation>Copy the selected data as bytes</translation>
+    </message>
+    <message>
+        <source>复制文本</source>
+        <translation>Copy Text</translation>
+    </message>
+    <message>
+        <source>将所选数据复制为文本</source>
+        <translation>Copy the selected data as text</translation>
+    </message>
+    <message>
+        <source>复制地址</source>
+        <translation>Copy Address</translation>
+    </message>
+    <message>
+        <source>复制数组</source>
+        <translation>Copy as Array</translation>
+    </message>
+    <message>
+        <source>设置书签</source>
+        <translation>Set Bookmark</translation>
+    </message>
+    <message>
+        <source>转到书签</source>
+        <translation>Go to Bookmark</translation>
+    </message>
+    <message>
+        <source>书签 %1</source>
+        <translation>Bookmark %1</translation>
+    </message>
+    <message>
+        <source>向右关闭所有</source>
+        <translation>Close All to the Right</translation>
+    </message>
+</context>
+<context>
+    <name>TdlgSelections</name>
+    <message>
+        <source>Quillon - 所选数据</source>
+        <translation>Quillon - Selections</translation>
+    </message>
+</context>
+</TS>
