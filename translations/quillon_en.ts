@@ -7,6 +7,10 @@
         <source>使用菜单打开文件或从资源管理器中拖放文件</source>
         <translation>Open a file from the menu or drop one here from the file manager</translation>
     </message>
+    <message>
+        <source>使用菜单打开文件或从文件管理器中拖放文件</source>
+        <translation>Open a file from the menu or drop one here from the file manager</translation>
+    </message>
 </context>
 <context>
     <name>TdlgFindData</name>
