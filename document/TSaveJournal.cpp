@@ -307,9 +307,8 @@ void WritePiece(TStream& AFile, int64_t AAddr, int64_t ALen, const uint8_t* ADat
 
 void TSaveJournal::RollBack(TStream& AFile, int64_t AWrittenEnd)
 {
-    ForEachRecord('O', 'o', AWrittenEnd, [&](int64_t a, int64_t n, const uint8_t* d, uint8_t b) {
-        WritePiece(AFile, a, n, d, b);
-    });
+    ForEachRecord('O', 'o', AWrittenEnd,
+        [&](int64_t a, int64_t n, const uint8_t* d, uint8_t b) { WritePiece(AFile, a, n, d, b); });
 }
 
 std::vector<std::pair<int64_t, std::vector<uint8_t>>> TSaveJournal::OldBytes(int64_t AWrittenEnd)
@@ -383,9 +382,8 @@ TSaveJournal::TRecoveryResult TSaveJournal::Recover(TFileStream& AFile, const st
     replay.FPath = path;
     replay.FStream = std::move(journal);
     replay.FCommitted = true;
-    replay.ForEachRecord('N', 'n', stamp.Size, [&](int64_t a, int64_t n, const uint8_t* d, uint8_t b) {
-        WritePiece(AFile, a, n, d, b);
-    });
+    replay.ForEachRecord('N', 'n', stamp.Size,
+        [&](int64_t a, int64_t n, const uint8_t* d, uint8_t b) { WritePiece(AFile, a, n, d, b); });
     AFile.Flush();
     replay.Remove();
     return { TRecovery::Finished, {} };

@@ -42,7 +42,6 @@ bool SyncFolderOf(const std::string& APath);
 // The folder part of APath ("." for a bare name).
 std::string FolderOf(const std::string& APath);
 
-
 class TFileStream : public TStream
 {
 public:
