@@ -236,7 +236,14 @@ void TDocumentFile::SaveInPlace(const TProgressFunc& AProgress)
 {
     if (FReadOnly)
         throw EWriteError("Stream write error");
-    const TEditHistory::TRanges ranges = FHistory.PendingRanges();
+    // Ranges a few bytes apart are scanned as one, so their changes can go out in one write.
+    TEditHistory::TRanges ranges;
+    for (const auto& r : FHistory.PendingRanges()) {
+        if (!ranges.empty() && r.first - (ranges.back().first + ranges.back().second) <= MergeGap)
+            ranges.back().second = r.first + r.second - ranges.back().first;
+        else
+            ranges.push_back(r);
+    }
     int64_t total = 0;
     for (const auto& r : ranges)
         total += r.second;
@@ -287,10 +294,13 @@ void TDocumentFile::SaveInPlace(const TProgressFunc& AProgress)
         }
         FStream->Flush();
     } catch (...) {
+        // What changed the file from here on is this document, not another program.
+        Restamp();
         try {
             journal.RollBack(*FStream, writtenEnd);
             FStream->Flush();
             journal.Remove();
+            Restamp();
         } catch (const EStreamError&) {
             // Neither forward nor back: the journal stays for the next open, and the history
             // takes the old bytes, so the screen and the next save rest on the file as it was.
