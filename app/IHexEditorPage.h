@@ -29,6 +29,10 @@ public:
     virtual void OpenFile(const QString& AFilePath) = 0;
     virtual void Save(const QString& AFilePath) = 0;
     virtual void Close() = 0;
+    // Looks whether another program changed the file (the window became active again).
+    virtual void CheckFileOnDisk() { }
+    // Where the page puts short notes for the status bar.
+    virtual void SetOnStatusMessage(std::function<void(const QString&)> AHandler) { (void)AHandler; }
 
     // ---- history, bookmarks, search ----
     virtual void Undo() = 0;

@@ -63,6 +63,16 @@ void TPageFrameAdapter::OpenFile(const QString& AFilePath)
     FFrame->OpenFile(AFilePath);
 }
 
+void TPageFrameAdapter::CheckFileOnDisk()
+{
+    FFrame->CheckFileOnDisk();
+}
+
+void TPageFrameAdapter::SetOnStatusMessage(std::function<void(const QString&)> AHandler)
+{
+    FFrame->OnStatusMessage = std::move(AHandler);
+}
+
 void TPageFrameAdapter::Save(const QString& AFilePath)
 {
     FFrame->Save(AFilePath);

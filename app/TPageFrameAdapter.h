@@ -30,6 +30,8 @@ public:
     void OpenFile(const QString& AFilePath) override;
     void Save(const QString& AFilePath) override;
     void Close() override;
+    void CheckFileOnDisk() override;
+    void SetOnStatusMessage(std::function<void(const QString&)> AHandler) override;
 
     void Undo() override;
     void Redo() override;

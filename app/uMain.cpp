@@ -4,6 +4,7 @@
 #include "app/TCommand.h"
 #include "app/TQuillonApplication.h"
 #include "app/TShortcutRouter.h"
+#include "document/TProgress.h"
 #include "view/KvHexView.Actions.h"
 
 #include <QAbstractEventDispatcher>
@@ -190,6 +191,7 @@ IHexEditorPage* TdlgHexEditor::AddPage()
     IHexEditorPage* page = sheet->Page();
     page->SetViewPopupMenu(FPopupMenu);
     page->SetOnViewStateChange([this] { UpdateStatusBar(); });
+    page->SetOnStatusMessage([this](const QString& AText) { statusBar()->showMessage(AText, 5000); });
     page->SetFontHeight(page->ToDpi(-18));
     page->FitColumnsToBestSize();
     int index = FPageControl->addTab(sheet, NoDataCaption);
@@ -319,6 +321,11 @@ void TdlgHexEditor::acOpenExecute()
 
 void TdlgHexEditor::acSaveExecute()
 {
+    // A file another program changed may end up saved under another name.
+    struct TCaption {
+        TdlgHexEditor* Window;
+        ~TCaption() { Window->SetTabCaption(Window->ActiveIndex()); }
+    } caption { this };
     ActiveFrame()->Save(QString());
 }
 
@@ -338,11 +345,33 @@ void TdlgHexEditor::acSaveAsExecute()
     SetTabCaption(ActiveIndex());
 }
 
+// Every modified page is tried, whatever happens to the others; the failures are told together.
 void TdlgHexEditor::acSaveAllExecute()
 {
-    for (int i = 0; i < PageCount(); ++i)
-        if (FrameAt(i)->Active())
-            FrameAt(i)->Save(QString());
+    QStringList failures;
+    for (int i = 0; i < PageCount(); ++i) {
+        IHexEditorPage* page = FrameAt(i);
+        if (!page->Active())
+            continue;
+        try {
+            page->Save(QString());
+        } catch (const EOperationCancelled&) {
+        } catch (const std::exception& e) {
+            failures << QStringLiteral("%1: %2").arg(page->FileName(), QString::fromUtf8(e.what()));
+        }
+    }
+    RefreshTabCaptions();
+    if (!failures.isEmpty())
+        throw Exception(QStringLiteral("These files could not be saved:\n\n%1").arg(failures.join('\n')).toStdString());
+}
+
+// Coming back to the window is when changes other programs made while the user was away show.
+void TdlgHexEditor::changeEvent(QEvent* AEvent)
+{
+    QMainWindow::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::ActivationChange && isActiveWindow())
+        for (int i = 0; i < PageCount(); ++i)
+            FrameAt(i)->CheckFileOnDisk();
 }
 
 void TdlgHexEditor::acCloseExecute()

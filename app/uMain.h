@@ -84,6 +84,7 @@ public:
     QMenu* TabPopupMenu() const { return FTabPopupMenu; }
 
 protected:
+    void changeEvent(QEvent* AEvent) override;
     void dragEnterEvent(QDragEnterEvent* AEvent) override;
     void dropEvent(QDropEvent* AEvent) override;
 

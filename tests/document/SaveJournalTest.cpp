@@ -210,8 +210,8 @@ TEST_F(SaveJournalTest, OpeningAFileWithAJournalFinishesDropsOrKeepsItAside)
         default:
             break;
         }
-        TFileStream holder(path, c.Since == TSince::OpenedReadOnly ? TFileOpenMode::fmOpenReadWrite
-                                                                    : TFileOpenMode::fmOpenRead);
+        TFileStream holder(
+            path, c.Since == TSince::OpenedReadOnly ? TFileOpenMode::fmOpenReadWrite : TFileOpenMode::fmOpenRead);
         TDocumentFile reopened;
         Open(reopened, path);
         EXPECT_EQ(reopened.Recovery().Kind, c.Kind);
@@ -241,8 +241,8 @@ TEST_F(SaveJournalTest, JournalOfAFileInAReadOnlyFolderGoesToTheStateFolder)
     const TFileStamp stamp = StampOfPath(path);
     const std::string journal = TSaveJournal::PathFor(path, stamp);
     EXPECT_EQ(journal,
-        Dir.File("state/quillon/") + std::to_string(uint64_t(stamp.Device)) + "-" + std::to_string(uint64_t(stamp.Inode))
-            + ".quillon-journal");
+        Dir.File("state/quillon/") + std::to_string(uint64_t(stamp.Device)) + "-"
+            + std::to_string(uint64_t(stamp.Inode)) + ".quillon-journal");
     Edit(Doc, 3, { 0x33 });
     Disk.WritesUntilFailure = 1;
     EXPECT_THROW(Doc.Save(), EWriteError);
