@@ -53,13 +53,34 @@ std::string ResolveLink(const std::string& AFileName)
     return AFileName;
 }
 
-// Adds a written piece to the spans, joining it to the last one when they touch.
-void AddSpan(TEditHistory::TRanges& ASpans, int64_t AAddr, int64_t ALen)
+// Calls AVisit(offset, length) for each stretch where AShown and AStored differ; stretches
+// fewer than MergeGap (at most twice that) equal bytes apart are one. Equal blocks are skipped
+// with memcmp, and a block whose last byte differs is taken whole, so a fill costs little.
+template <typename F> void ForEachChangedPiece(const uint8_t* AShown, const uint8_t* AStored, int32_t ALen, F AVisit)
 {
-    if (!ASpans.empty() && ASpans.back().first + ASpans.back().second == AAddr)
-        ASpans.back().second += ALen;
-    else
-        ASpans.emplace_back(AAddr, ALen);
+    int32_t i = 0;
+    for (;;) {
+        while (i + MergeGap <= ALen && std::memcmp(AShown + i, AStored + i, MergeGap) == 0)
+            i += MergeGap;
+        while (i < ALen && AShown[i] == AStored[i])
+            ++i;
+        if (i >= ALen)
+            return;
+        int32_t last = i;
+        for (int32_t j = i + 1; j < ALen && j - last <= MergeGap;) {
+            const int32_t end = std::min(ALen, j + MergeGap);
+            if (AShown[end - 1] != AStored[end - 1]) {
+                last = end - 1;
+            } else {
+                for (int32_t k = j; k < end; ++k)
+                    if (AShown[k] != AStored[k])
+                        last = k;
+            }
+            j = end;
+        }
+        AVisit(i, last - i + 1);
+        i = last + 1;
+    }
 }
 
 } // namespace
@@ -257,19 +278,10 @@ void TDocumentFile::SaveInPlace(const TProgressFunc& AProgress)
             const auto n = int32_t(std::min<int64_t>(ChunkSize, len - off));
             ReadShown(a, shown.data(), n);
             ReadStored(a, stored.data(), n);
-            for (int32_t i = 0; i < n;) {
-                if (shown[size_t(i)] == stored[size_t(i)]) {
-                    ++i;
-                    continue;
-                }
-                int32_t last = i;
-                for (int32_t j = i + 1; j < n && j - last <= MergeGap; ++j)
-                    if (shown[size_t(j)] != stored[size_t(j)])
-                        last = j;
-                journal.Add(a + i, shown.data() + i, stored.data() + i, last - i + 1);
-                AddSpan(spans, a + i, last - i + 1);
-                i = last + 1;
-            }
+            ForEachChangedPiece(shown.data(), stored.data(), n, [&](int32_t AFrom, int32_t ALen) {
+                journal.Add(a + AFrom, shown.data() + AFrom, stored.data() + AFrom, ALen);
+                TSaveJournal::AddSpan(spans, a + AFrom, ALen);
+            });
             done += n;
             ReportProgress(AProgress, done, 2 * total);
         }

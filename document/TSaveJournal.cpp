@@ -110,15 +110,6 @@ bool IsRecordKind(char AKind)
     return AKind == 'N' || AKind == 'n' || AKind == 'O' || AKind == 'o';
 }
 
-// Adds a record's span to the list of spans, joining it to the previous one when they touch.
-void AddSpan(TSaveJournal::TRanges& ASpans, int64_t AAddr, int64_t ALen)
-{
-    if (!ASpans.empty() && ASpans.back().first + ASpans.back().second == AAddr)
-        ASpans.back().second += ALen;
-    else
-        ASpans.emplace_back(AAddr, ALen);
-}
-
 // Walks a whole journal: false when it is torn (short, unknown, or its checksum does not match).
 bool Validate(TStream& AJournal, THeader& AHeader, TSaveJournal::TRanges& ASpans, uint64_t& ANeighbourhood)
 {
@@ -140,7 +131,7 @@ bool Validate(TStream& AJournal, THeader& AHeader, TSaveJournal::TRanges& ASpans
         if (!IsRecordKind(kind) || addr < 0 || len <= 0 || r.Short())
             return false;
         if (kind == 'N' || kind == 'n')
-            AddSpan(ASpans, addr, len);
+            TSaveJournal::AddSpan(ASpans, addr, len);
         for (int64_t left = (kind == 'N' || kind == 'O') ? len : 1; left > 0;) {
             const int64_t n = std::min<int64_t>(left, int64_t(skip.size()));
             if (!r.Read(skip.data(), n))
@@ -159,6 +150,14 @@ std::string KeepAside(const std::string& APath)
 }
 
 } // namespace
+
+void TSaveJournal::AddSpan(TRanges& ASpans, int64_t AAddr, int64_t ALen)
+{
+    if (!ASpans.empty() && ASpans.back().first + ASpans.back().second == AAddr)
+        ASpans.back().second += ALen;
+    else
+        ASpans.emplace_back(AAddr, ALen);
+}
 
 std::string TSaveJournal::PathFor(const std::string& AFileName, const TFileStamp& AStamp)
 {
@@ -222,6 +221,10 @@ void TSaveJournal::PutBytes(char ALiteral, char ARun, int64_t AAddr, const uint8
     int64_t literalFrom = 0, i = 0;
     while (i < ALen) {
         int64_t j = i + 1;
+        // A fill is checked eight bytes at a time.
+        uint64_t word = 0x0101010101010101ull * AData[i], next = 0;
+        while (j + 8 <= ALen && (std::memcpy(&next, AData + j, 8), next == word))
+            j += 8;
         while (j < ALen && AData[j] == AData[i])
             ++j;
         if (j - i >= MinRun) {

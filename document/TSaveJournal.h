@@ -63,6 +63,9 @@ public:
     // file cannot be written.
     static TRecoveryResult Recover(TFileStream& AFile, const std::string& AFileName);
 
+    // Adds a span in address order to ASpans, joining it to the last one when they touch: the
+    // spans a save writes, and the spans a journal's records make up, are built the same way.
+    static void AddSpan(TRanges& ASpans, int64_t AAddr, int64_t ALen);
     // Checksum of the bytes around each span (up to 16 bytes each side, outside every span):
     // a file changed another way since the journal was written no longer matches it.
     static uint64_t NeighbourhoodSum(TStream& AFile, int64_t AFileSize, const TRanges& ASpans);

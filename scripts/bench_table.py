@@ -7,7 +7,7 @@ import sys
 
 # metric label, (program, benchmark, figure), (program, benchmark, figure), kind, target.
 # A figure is "time" (ms per iteration: the measuring thread's CPU time, kernel work included, since
-# the machine is shared and wall time mostly measures the neighbours; --real takes wall time), "bytes" (bytes per second) or the name of a counter.
+# the machine is shared and wall time mostly measures the neighbours; --real takes wall time), "bytes" (bytes per second) or the name of a counter (one ending in _ms is milliseconds, in _MiB mebibytes, else MiB/s).
 # Kinds: "slower" = figure / baseline must stay at or below the target; "faster" = figure /
 # baseline must reach the target; "extra" = figure may exceed the baseline by the target in MiB.
 METRICS = [
@@ -90,6 +90,8 @@ def figure(runs, key):
     v = b.get(what)
     if v is None:
         return None, "no " + what
+    if what.endswith("_ms"):
+        return v, "ms"
     return v, "MiB" if what.endswith("_MiB") else "MiB/s"
 
 
