@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -176,6 +177,24 @@ TEST_F(DocumentFileTest, SaveAsNeverTargetsTheDocumentsOwnFile)
     }
     Doc.Save();
     EXPECT_EQ(ScratchDir::ReadAll(Path)[1], 0xCC);
+}
+
+// Replacing a file keeps what the user set up around it: a symbolic link stays a link to the
+// file it named, which gets the new content, and the replaced file's permissions carry over.
+TEST_F(DocumentFileTest, SaveAsThroughALinkReplacesTheFileItNamesWithItsPermissions)
+{
+    Open(Doc, Path);
+    Edit(Doc, 2, { 0x22 });
+    const std::string real = Dir.Write("real.bin", PatternBytes(10));
+    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+    const std::string link = Dir.File("link.bin");
+    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+    Doc.Save(link);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ScratchDir::ReadAll(real), WithBytes(PatternBytes(300), 2, { 0x22 }));
+    EXPECT_EQ(std::filesystem::status(real).permissions(),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+    EXPECT_EQ(Doc.FilePath(), link);
 }
 
 TEST_F(DocumentFileTest, SaveAsNeverTruncatesAFileAnotherDocumentHolds)
