@@ -241,8 +241,9 @@ TEST_F(DocumentFaultTest, SaveAsOntoAFullFileSystemLeavesTheTargetAsItWas)
         EXPECT_EQ(MessageOf<EFCreateError>([&] { Doc.Save(target); }),
             "Cannot create file \"" + target + "\". No space left on device");
         EXPECT_EQ(std::filesystem::exists(target), targetExists);
-        if (targetExists)
+        if (targetExists) {
             EXPECT_EQ(ScratchDir::ReadAll(target), existing);
+        }
         std::vector<std::string> left;
         for (const auto& entry : std::filesystem::directory_iterator(fs.File("")))
             left.push_back(entry.path().filename().string());

@@ -219,8 +219,9 @@ TEST_F(SaveJournalTest, OpeningAFileWithAJournalFinishesDropsOrKeepsItAside)
         EXPECT_EQ(ScratchDir::ReadAll(path), c.Saved ? saved : before);
         EXPECT_EQ(std::filesystem::exists(JournalPath), c.JournalLeft);
         EXPECT_EQ(std::filesystem::exists(JournalPath + ".not-applied"), c.KeptAside);
-        if (c.KeptAside)
+        if (c.KeptAside) {
             EXPECT_EQ(reopened.Recovery().KeptAs, JournalPath + ".not-applied");
+        }
     }
 }
 
