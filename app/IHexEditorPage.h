@@ -36,6 +36,8 @@ public:
     virtual void OpenFile(const QString& AFilePath, bool AReadOnly) = 0;
     virtual void Save(const QString& AFilePath) = 0;
     virtual void Close() = 0;
+    // Looks whether another program changed the file (the window became active again).
+    virtual void CheckFileOnDisk() { }
 
     // ---- history, bookmarks, search ----
     virtual void Undo() = 0;

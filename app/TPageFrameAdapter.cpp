@@ -78,6 +78,11 @@ void TPageFrameAdapter::OpenFile(const QString& AFilePath, bool AReadOnly)
     FFrame->OpenFile(AFilePath, AReadOnly);
 }
 
+void TPageFrameAdapter::CheckFileOnDisk()
+{
+    FFrame->CheckFileOnDisk();
+}
+
 void TPageFrameAdapter::Save(const QString& AFilePath)
 {
     FFrame->Save(AFilePath);

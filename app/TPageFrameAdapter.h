@@ -33,6 +33,7 @@ public:
     void OpenFile(const QString& AFilePath, bool AReadOnly) override;
     void Save(const QString& AFilePath) override;
     void Close() override;
+    void CheckFileOnDisk() override;
 
     void Undo() override;
     void Redo() override;

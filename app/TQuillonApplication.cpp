@@ -1,6 +1,8 @@
 // The application object: theme and the error box for errors that reach the event loop.
 #include "app/TQuillonApplication.h"
 
+#include "document/TProgress.h"
+
 #include <QMessageBox>
 #include <QPalette>
 #include <QStyle>
@@ -40,6 +42,8 @@ bool TQuillonApplication::notify(QObject* AReceiver, QEvent* AEvent)
     // An exception must not unwind through Qt's event loop: report it here and go on.
     try {
         return QApplication::notify(AReceiver, AEvent);
+    } catch (const EOperationCancelled&) {
+        // The user stopped it; there is nothing to report.
     } catch (const std::exception& E) {
         ShowError(MessageOf(E));
     } catch (...) {
@@ -92,6 +96,7 @@ bool TQuillonApplication::Guard(const std::function<void()>& AProc)
     try {
         AProc();
         return true;
+    } catch (const EOperationCancelled&) {
     } catch (const std::exception& E) {
         ShowError(MessageOf(E));
     } catch (...) {

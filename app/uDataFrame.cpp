@@ -4,6 +4,7 @@
 
 #include "app/TPageSearch.h"
 #include "app/uFileNameBytes.h"
+#include "app/TQuillonApplication.h"
 #include "app/uSelections.h"
 #include "platform/THexViewWidget.h"
 #include "view/TCanvas.h"
@@ -11,9 +12,14 @@
 #include "view/THexViewColorMap.h"
 #include "view/TKvHexView.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QFileSystemWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,11 +51,60 @@ TPageFrame::TPageFrame(QWidget* AOwner)
     FHexViewWidget->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    CreateChangedBar();
+    layout->addWidget(FChangedBar);
     layout->addWidget(FHexViewWidget);
+    FWatcher = new QFileSystemWatcher(this);
+    // A save of our own also fires the watcher; the check then finds the file as last saved.
+    connect(FWatcher, &QFileSystemWatcher::fileChanged, this, [this] { CheckFileOnDisk(); });
     InitHexView();
     FSearch = std::make_unique<TPageSearch>(
         this, *FHexView, [this]() -> TStream* { return FDoc.Buffer(); }, [this] { return FDoc.HighAddress(); });
     OnFileProblem = [this](const QString& AMessage) { QMessageBox::critical(window(), QString(), AMessage); };
+    OnNotice = [this](const QString& AMessage) { QMessageBox::information(window(), QString(), AMessage); };
+    OnConfirmReload = [this](const QString& AMessage) {
+        return QMessageBox::question(window(), QStringLiteral("Confirm"), AMessage) == QMessageBox::Yes;
+    };
+    OnSaveAsDialog = [this] {
+        return QFileDialog::getSaveFileName(window(), QString(), QString(), QStringLiteral("All files (*.*)"), nullptr,
+            QFileDialog::DontConfirmOverwrite);
+    };
+    OnChangedOnDisk = [this](const QString& AMessage, bool AOverwriteAllowed) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Confirm"), AMessage, QMessageBox::NoButton, window());
+        QPushButton* saveAs = box.addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
+        QPushButton* overwrite
+            = AOverwriteAllowed ? box.addButton(QStringLiteral("Overwrite"), QMessageBox::DestructiveRole) : nullptr;
+        box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(saveAs);
+        box.exec();
+        if (box.clickedButton() == saveAs)
+            return TChangedAnswer::caSaveAs;
+        return overwrite && box.clickedButton() == overwrite ? TChangedAnswer::caOverwrite : TChangedAnswer::caCancel;
+    };
+}
+
+void TPageFrame::CreateChangedBar()
+{
+    FChangedBar = new QWidget(this);
+    FChangedBar->setObjectName(QStringLiteral("ChangedBar"));
+    FChangedBar->setAutoFillBackground(true);
+    QPalette palette = FChangedBar->palette();
+    palette.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xCE));
+    FChangedBar->setPalette(palette);
+    auto* row = new QHBoxLayout(FChangedBar);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->addWidget(new QLabel(QStringLiteral("This file was changed by another program."), FChangedBar), 1);
+    auto* reload = new QPushButton(QStringLiteral("Reload"), FChangedBar);
+    reload->setObjectName(QStringLiteral("ReloadButton"));
+    auto* keep = new QPushButton(QStringLiteral("Keep my edits"), FChangedBar);
+    keep->setObjectName(QStringLiteral("KeepButton"));
+    row->addWidget(reload);
+    row->addWidget(keep);
+    connect(
+        reload, &QPushButton::clicked, this, [this] { TQuillonApplication::Guard([this] { ChangedBarReload(); }); });
+    connect(keep, &QPushButton::clicked, this, [this] { ChangedBarKeep(); });
+    FChangedBar->hide();
 }
 
 TPageFrame::~TPageFrame()
@@ -125,6 +180,38 @@ void TPageFrame::OpenFile(const QString& FilePath, bool AReadOnly)
         StatusMessage(QStringLiteral("\"%1\" is open for writing without a lock: its file system does not support "
                                      "locks, so other programs are not kept from changing it.")
                           .arg(FileName()));
+    FChangedBar->hide();
+    FKeptStamp = {};
+    WatchFile();
+    ReportRecovery();
+}
+
+void TPageFrame::WatchFile()
+{
+    if (!FWatcher->files().isEmpty())
+        FWatcher->removePaths(FWatcher->files());
+    if (Active())
+        FWatcher->addPath(FFilePath);
+}
+
+// Said from the event loop, after the page shows the file, never in the middle of opening it.
+void TPageFrame::ReportRecovery()
+{
+    const TSaveJournal::TRecoveryResult& r = FDoc.Recovery();
+    QString message;
+    if (r.Kind == TSaveJournal::TRecovery::Finished)
+        message = QStringLiteral("The last save of \"%1\" was interrupted. It has been finished now: the file "
+                                 "holds what was saved.")
+                      .arg(FFilePath);
+    else if (r.Kind == TSaveJournal::TRecovery::KeptAside)
+        message = QStringLiteral("An interrupted save of \"%1\" was found, but the file was changed since, so it "
+                                 "was not finished. Its journal was kept as \"%2\".")
+                      .arg(FFilePath, QString::fromUtf8(r.KeptAs.c_str()));
+    if (!message.isEmpty())
+        QTimer::singleShot(0, this, [this, message] {
+            if (OnNotice)
+                OnNotice(message);
+        });
 }
 
 void TPageFrame::SetAddressWidth(int64_t AFileSize)
@@ -149,6 +236,9 @@ void TPageFrame::Close()
     FShrinkReported = false;
     FWriteDenial = TWriteDenial::wdNone;
     FReadOnlyTypingReported = false;
+    FChangedBar->hide();
+    if (!FWatcher->files().isEmpty())
+        FWatcher->removePaths(FWatcher->files());
     // Bookmarks belong to the document, not to the page that showed it.
     for (int i = 0; i <= MaxBookMark; ++i) {
         FBookmarks[size_t(i)] = -1;
@@ -231,6 +321,10 @@ void TPageFrame::Save(const QString& FilePath)
                               .toStdString());
     try {
         FDoc.Save(ToPath(FilePath));
+    } catch (const EFileChanged& e) {
+        if (!FilePath.isEmpty())
+            throw;
+        SaveChangedFile(e);
     } catch (...) {
         // Saving under another name may have moved the document before its edits failed to go
         // out: the page then names the new file, whose history is still pending.
@@ -240,13 +334,104 @@ void TPageFrame::Save(const QString& FilePath)
     AfterSave(FilePath);
 }
 
+// The file changed on disk since it was opened or saved: Save As is always the way out;
+// Overwrite takes the file as it is now and writes the edits into it.
+void TPageFrame::SaveChangedFile(const EFileChanged& AError)
+{
+    const TChangedAnswer answer = OnChangedOnDisk
+        ? OnChangedOnDisk(QString::fromUtf8(AError.what()), AError.SizeUnchanged())
+        : TChangedAnswer::caCancel;
+    if (answer == TChangedAnswer::caOverwrite && AError.SizeUnchanged()) {
+        FDoc.AcceptDiskState();
+        FDoc.Save();
+        FChangedBar->hide();
+        return;
+    }
+    const QString path = answer == TChangedAnswer::caSaveAs && OnSaveAsDialog ? OnSaveAsDialog() : QString();
+    if (path.isEmpty())
+        throw EOperationCancelled();
+    Save(path);
+}
+
 void TPageFrame::AfterSave(const QString& AFilePath)
 {
     if (!AFilePath.isEmpty() && FDoc.FilePath() == ToPath(AFilePath) && FFilePath != AFilePath) {
         FFilePath = AFilePath;
         emit CaptionChanged(FileName());
+        FChangedBar->hide();
+        WatchFile();
     }
     FHexView->Invalidate();
+}
+
+// ---- Changes by other programs ----------------------------------------------------------------
+
+void TPageFrame::CheckFileOnDisk()
+{
+    if (!Active())
+        return;
+    // Both windows are read anew when the file was written, so the marks compare against the
+    // bytes on disk now and never paint another program's bytes as the user's.
+    FDoc.Refresh();
+    FHexView->Invalidate();
+    // A file replaced by a rename drops out of the watcher: watch the name again.
+    if (FWatcher->files().isEmpty() && QFileInfo::exists(FFilePath))
+        FWatcher->addPath(FFilePath);
+    if (FDoc.DiskChange() == TDiskChange::dcNone || FChangedBar->isVisible())
+        return;
+    if (!Modifyed() && QFileInfo::exists(FFilePath)) {
+        Reload();
+        if (OnStatusMessage)
+            OnStatusMessage(
+                QStringLiteral("\"%1\" was changed by another program and has been reloaded.").arg(FileName()));
+        return;
+    }
+    const TFileStamp now = StampOfPath(ToPath(FFilePath));
+    if (now.Exists() && now == FKeptStamp)
+        return;
+    FChangedBar->show();
+}
+
+void TPageFrame::Reload()
+{
+    if (!Active())
+        return;
+    const int64_t selStart = FHexView->SelStart(), selEnd = FHexView->SelEnd();
+    const TCaretPosData caret = FHexView->CaretPosData();
+    const int64_t topRow = FHexView->CurrentVisibleRow();
+    const std::array<int64_t, 10> bookmarks = FBookmarks;
+    // The old handle goes first: it holds the lock the new one needs to open read-write.
+    const QString path = FFilePath;
+    Close();
+    OpenFile(path);
+    const int64_t size = FDoc.HighAddress();
+    if (topRow >= 0)
+        FHexView->FocusOnRow(topRow, TCaretChangeMode::ccmNone);
+    if (caret.RowIndex >= 0 && FHexView->RowToAddress(caret.RowIndex, 0) < size)
+        FHexView->SetCaretPos(caret.Column, caret.RowIndex, caret.CharIndex);
+    if (selStart >= 0 && std::max(selStart, selEnd) < size) {
+        FHexView->SetSelStart(selStart);
+        FHexView->SetSelEnd(selEnd);
+    }
+    for (int i = 0; i <= MaxBookMark; ++i) {
+        FBookmarks[size_t(i)] = bookmarks[size_t(i)] < size ? bookmarks[size_t(i)] : -1;
+        SyncBookmark(i);
+    }
+    FHexView->Invalidate();
+}
+
+void TPageFrame::ChangedBarReload()
+{
+    if (Modifyed() && OnConfirmReload
+        && !OnConfirmReload(QStringLiteral("Discard your edits and load \"%1\" as it is on disk now?").arg(FileName())))
+        return;
+    Reload();
+}
+
+void TPageFrame::ChangedBarKeep()
+{
+    FKeptStamp = StampOfPath(ToPath(FFilePath));
+    FChangedBar->hide();
 }
 
 // ---- History -------------------------------------------------------------------------------------

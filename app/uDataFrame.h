@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+class QFileSystemWatcher;
+class QLabel;
 class TKvHexView;
 class THexViewWidget;
 class TPageSearch;
@@ -36,11 +38,35 @@ public:
     void OpenFile(const QString& FilePath, bool AReadOnly = false);
     // Releases the document; the page becomes inactive. Nothing happens on an inactive page.
     void Close();
-    // Writes the unsaved edits. An empty FilePath saves in place; any other path creates that
-    // file (EFCreateError "Cannot create file "%s". %s"), copies the stored bytes, switches the
-    // document to it and then writes the edits. A failed write raises "Stream write error" and
-    // leaves the history as it was.
+    // Writes the unsaved edits. An empty FilePath saves in place; any other path writes the
+    // shown bytes to that file (EFCreateError "Cannot create file "%s". %s") and switches the
+    // document to it. A failure leaves the history as it was. Saving in place over a file
+    // another program changed asks first (OnChangedOnDisk); declining raises EOperationCancelled.
     void Save(const QString& FilePath = QString());
+
+    // What the user answers when a save in place finds the file changed by another program.
+    enum class TChangedAnswer { caSaveAs, caOverwrite, caCancel };
+    // Asks with AMessage; Overwrite is offered only when AOverwriteAllowed. Defaults to a box.
+    std::function<TChangedAnswer(const QString& AMessage, bool AOverwriteAllowed)> OnChangedOnDisk;
+    // The save dialog for the Save As answer: the chosen path, empty when cancelled.
+    std::function<QString()> OnSaveAsDialog;
+    // Confirms discarding the unsaved edits to reload the file; defaults to a question box.
+    std::function<bool(const QString& AMessage)> OnConfirmReload;
+    // Tells the user something that needs no answer (a finished interrupted save).
+    std::function<void(const QString&)> OnNotice;
+
+    // Looks at the file on disk: when another program changed it, a page without unsaved edits
+    // reloads in place and one with edits shows the bar with Reload and Keep my edits. Runs on
+    // every change the watcher reports and when the window becomes active again.
+    void CheckFileOnDisk();
+    // Reads the file again, keeping the caret, the selection and the view's place where they
+    // still exist; the unsaved edits are dropped.
+    void Reload();
+    // The bar above the view that says the file was changed by another program.
+    QWidget* ChangedBar() const { return FChangedBar; }
+    // The bar's buttons: Reload (after a confirmation when there are edits) and Keep my edits.
+    void ChangedBarReload();
+    void ChangedBarKeep();
 
     bool Active() const;
     bool FileMode() const { return Active(); }
@@ -86,7 +112,7 @@ public:
     // shrank; runs from the event loop, never inside a paint. Shows a message box by default.
     std::function<void(const QString&)> OnFileProblem;
     // A short note for the status bar: a file opened without its lock, typing into a
-    // read-only document.
+    // read-only document, a file reloaded after another program changed it.
     std::function<void(const QString&)> OnStatusMessage;
 
 signals:
@@ -112,6 +138,10 @@ private:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     void ReportReadOnlyTyping();
     void StatusMessage(const QString& AText);
+    void SaveChangedFile(const EFileChanged& AError);
+    void CreateChangedBar();
+    void WatchFile();
+    void ReportRecovery();
 
     // The view outlives its host widget, which is deleted first in the destructor.
     std::unique_ptr<TKvHexView> FHexViewOwner;
@@ -123,6 +153,10 @@ private:
     bool FShrinkReported = false;
     TWriteDenial FWriteDenial = TWriteDenial::wdNone;
     bool FReadOnlyTypingReported = false;
+    QFileSystemWatcher* FWatcher = nullptr;
+    QWidget* FChangedBar = nullptr;
+    // The file as it was when the user chose to keep the edits: that change is not told again.
+    TFileStamp FKeptStamp;
     // The page's own bookmark table: -1 marks an empty slot, so the row at address 0 can hold
     // a bookmark too. The view's slots mirror it for drawing the marks.
     std::array<int64_t, 10> FBookmarks;

@@ -5,6 +5,7 @@
 #include "app/TQuillonApplication.h"
 #include "app/TShortcutRouter.h"
 #include "app/TStatusPanel.h"
+#include "document/TProgress.h"
 #include "view/KvHexView.Actions.h"
 
 #include <QAbstractEventDispatcher>
@@ -407,6 +408,11 @@ void TdlgHexEditor::acOpenExecute()
 
 void TdlgHexEditor::acSaveExecute()
 {
+    // A file another program changed may end up saved under another name.
+    struct TCaption {
+        TdlgHexEditor* Window;
+        ~TCaption() { Window->SetTabCaption(Window->ActiveIndex()); }
+    } caption { this };
     ActiveFrame()->Save(QString());
 }
 
@@ -438,11 +444,33 @@ void TdlgHexEditor::CheckSaveAsTarget(const QString& APath) const
                                     .toStdString());
 }
 
+// Every modified page is tried, whatever happens to the others; the failures are told together.
 void TdlgHexEditor::acSaveAllExecute()
 {
-    for (int i = 0; i < PageCount(); ++i)
-        if (FrameAt(i)->Active())
-            FrameAt(i)->Save(QString());
+    QStringList failures;
+    for (int i = 0; i < PageCount(); ++i) {
+        IHexEditorPage* page = FrameAt(i);
+        if (!page->Active())
+            continue;
+        try {
+            page->Save(QString());
+        } catch (const EOperationCancelled&) {
+        } catch (const std::exception& e) {
+            failures << QStringLiteral("%1: %2").arg(page->FileName(), QString::fromUtf8(e.what()));
+        }
+    }
+    RefreshTabCaptions();
+    if (!failures.isEmpty())
+        throw Exception(QStringLiteral("These files could not be saved:\n\n%1").arg(failures.join('\n')).toStdString());
+}
+
+// Coming back to the window is when changes other programs made while the user was away show.
+void TdlgHexEditor::changeEvent(QEvent* AEvent)
+{
+    QMainWindow::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::ActivationChange && isActiveWindow())
+        for (int i = 0; i < PageCount(); ++i)
+            FrameAt(i)->CheckFileOnDisk();
 }
 
 void TdlgHexEditor::acCloseExecute()

@@ -1,14 +1,17 @@
 // Files the benchmarks work on, kept under the temporary folder between runs: sparse files of
-// any size (no disk cost) and files of pseudo-random bytes warmed into the page cache.
+// any size (no disk cost) and files of pseudo-random bytes warmed into the page cache; and a
+// timed run of another program, the baseline some benchmarks measure against.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -74,6 +77,27 @@ inline std::string RandomFile(const std::string& AName, int64_t ASize)
     }
     Warm(path);
     return path;
+}
+
+// Runs a program with its output thrown away; returns the seconds it took, or -1 when it failed.
+inline double RunTimed(const std::vector<std::string>& AArgs)
+{
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        std::vector<char*> argv;
+        for (const std::string& a : AArgs)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 } // namespace benchfiles

@@ -30,35 +30,14 @@ const std::string& BenchFile()
     return path;
 }
 
-// Runs a program with its output thrown away; returns the seconds it took, or -1 when it failed.
-double RunTimed(const std::vector<std::string>& AArgs)
-{
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        std::vector<char*> argv;
-        for (const std::string& a : AArgs)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_DumpHex8VersusXxd(benchmark::State& state)
 {
     const std::string& file = BenchFile();
     double dumpSeconds = 0, xxdSeconds = 0;
     for (auto _ : state) {
         benchfiles::Warm(file);
-        double dump = RunTimed({ QUILLON_DUMP_PATH, file });
-        double xxd = RunTimed({ "xxd", file });
+        double dump = benchfiles::RunTimed({ QUILLON_DUMP_PATH, file });
+        double xxd = benchfiles::RunTimed({ "xxd", file });
         if (dump < 0 || xxd < 0) {
             state.SkipWithError("quillon-dump or xxd failed");
             return;
@@ -82,7 +61,7 @@ void BM_OdHex8(benchmark::State& state)
     const std::string& file = BenchFile();
     for (auto _ : state) {
         benchfiles::Warm(file);
-        double od = RunTimed({ "od", "-An", "-v", "-tx1", "-N", std::to_string(OdBytes), file });
+        double od = benchfiles::RunTimed({ "od", "-An", "-v", "-tx1", "-N", std::to_string(OdBytes), file });
         if (od < 0) {
             state.SkipWithError("od failed");
             return;

@@ -2,26 +2,84 @@
 #include "document/TDocumentFile.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
 
-constexpr int32_t CopyBlockSize = 1024 * 1024;
+constexpr int32_t ChunkSize = 1024 * 1024;
+// Changed bytes this close together are written as one span, the equal ones between included.
+constexpr int32_t MergeGap = 64;
 
-// Copies the whole content of ASource, as stored, into ATarget from offset 0.
-void CopyStoredBytes(TStream& ASource, TStream& ATarget)
+// The system's reason at the end of a file layer message ("Cannot ... "%s". reason").
+std::string ReasonOf(const std::exception& AError)
 {
-    std::vector<uint8_t> block(CopyBlockSize);
-    ASource.SetPosition(0);
-    ATarget.SetPosition(0);
+    const std::string text = AError.what();
+    const size_t end = text.find("\". ");
+    return end == std::string::npos ? text : text.substr(end + 3);
+}
+
+[[noreturn]] void CannotCreate(const std::string& AFileName, const std::string& AReason)
+{
+    throw EFCreateError(Format("Cannot create file \"%s\". %s", AFileName.c_str(), AReason.c_str()));
+}
+
+// A name beside ATarget that no file has yet, hidden like the journal.
+std::string TemporaryName(const std::string& ATarget)
+{
+    static std::atomic<unsigned> counter { 0 };
+    const size_t slash = ATarget.rfind('/');
+    const std::string base = slash == std::string::npos ? ATarget : ATarget.substr(slash + 1);
+    return FolderOf(ATarget) + "/." + base + ".quillon-" + std::to_string(getpid()) + "-"
+        + std::to_string(counter.fetch_add(1));
+}
+
+// Where a new file named AFileName goes: a symbolic link keeps pointing where it did.
+std::string ResolveLink(const std::string& AFileName)
+{
+    struct stat st {
+    };
+    char resolved[PATH_MAX];
+    if (lstat(AFileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && realpath(AFileName.c_str(), resolved))
+        return resolved;
+    return AFileName;
+}
+
+// Calls AVisit(offset, length) for each stretch where AShown and AStored differ; stretches
+// fewer than MergeGap (at most twice that) equal bytes apart are one. Equal blocks are skipped
+// with memcmp, and a block whose last byte differs is taken whole, so a fill costs little.
+template <typename F> void ForEachChangedPiece(const uint8_t* AShown, const uint8_t* AStored, int32_t ALen, F AVisit)
+{
+    int32_t i = 0;
     for (;;) {
-        int32_t got = ASource.Read(block.data(), CopyBlockSize);
-        if (got <= 0)
-            break;
-        ATarget.WriteBuffer(block.data(), got);
+        while (i + MergeGap <= ALen && std::memcmp(AShown + i, AStored + i, MergeGap) == 0)
+            i += MergeGap;
+        while (i < ALen && AShown[i] == AStored[i])
+            ++i;
+        if (i >= ALen)
+            return;
+        int32_t last = i;
+        for (int32_t j = i + 1; j < ALen && j - last <= MergeGap;) {
+            const int32_t end = std::min(ALen, j + MergeGap);
+            if (AShown[end - 1] != AStored[end - 1]) {
+                last = end - 1;
+            } else {
+                for (int32_t k = j; k < end; ++k)
+                    if (AShown[k] != AStored[k])
+                        last = k;
+            }
+            j = end;
+        }
+        AVisit(i, last - i + 1);
+        i = last + 1;
     }
 }
 
@@ -79,10 +137,14 @@ std::unique_ptr<TBufferedStream> TDocumentFile::Attach(
     std::unique_ptr<TFileStream> AStream, const std::string& AFileName)
 {
     Close();
+    // Only the holder of the lock may finish a save: a read-only opener may be looking at a
+    // file whose save is running in another window right now.
+    FRecovery = AStream->ReadOnly() ? TSaveJournal::TRecoveryResult {} : TSaveJournal::Recover(*AStream, AFileName);
     FReadOnly = AStream->ReadOnly();
     FHighAddress = AStream->Size();
     FFilePath = AFileName;
     FStream = std::move(AStream);
+    Restamp();
     FExtent.Reset(FStream.get());
     FOrigBuffer = std::make_unique<TBufferedStream>(&FExtent);
     auto buffer = std::make_unique<TBufferedStream>(&FExtent);
@@ -102,80 +164,224 @@ void TDocumentFile::Close()
 
 void TDocumentFile::Refresh()
 {
-    if (FBuffer)
-        FBuffer->Invalidate();
+    if (!FBuffer)
+        return;
+    FBuffer->Invalidate();
+    const TFileStamp now = FStream->Stamp();
+    if (now.Size != FWindowStamp.Size || now.ModifiedNs != FWindowStamp.ModifiedNs) {
+        FWindowStamp = now;
+        FOrigBuffer->Invalidate();
+    }
 }
 
-void TDocumentFile::Save(const std::string& AFileName)
+void TDocumentFile::Restamp()
+{
+    FStamp = FStream->Stamp();
+    FWindowStamp = FStamp;
+}
+
+TDiskChange TDocumentFile::DiskChange() const
+{
+    if (!Active())
+        return TDiskChange::dcNone;
+    const TFileStamp named = StampOfPath(FFilePath);
+    if (!named.Exists() || !named.SameFile(FStamp))
+        return TDiskChange::dcReplaced;
+    const TFileStamp now = FStream->Stamp();
+    if (now.Size != FStamp.Size)
+        return TDiskChange::dcResized;
+    return now.ModifiedNs != FStamp.ModifiedNs ? TDiskChange::dcWritten : TDiskChange::dcNone;
+}
+
+void TDocumentFile::AcceptDiskState()
 {
     if (!Active())
         return;
-    CheckFileUnchanged(AFileName.empty());
-    if (!AFileName.empty())
-        SaveAs(AFileName);
+    Restamp();
+    FOrigBuffer->Invalidate();
+    FBuffer->Invalidate();
+}
+
+void TDocumentFile::Save(const std::string& AFileName, const TProgressFunc& AProgress)
+{
+    if (!Active())
+        return;
+    if (AFileName.empty() && !FHistory.Modified())
+        return; // nothing to write needs no flush either: a read-only document saves quietly
     try {
-        WritePending(!AFileName.empty());
+        if (AFileName.empty()) {
+            CheckFileUnchanged();
+            SaveInPlace(AProgress);
+        } else {
+            SaveAs(AFileName, AProgress);
+        }
     } catch (...) {
-        // The file may hold part of the records now; the marks must compare against that.
+        // A failed save may have changed what the history counts as stored: compare anew.
         FOrigBuffer->Invalidate();
         FBuffer->Invalidate();
         throw;
     }
     FHistory.MarkSaved();
+    Restamp();
     FOrigBuffer->Invalidate();
     FBuffer->Invalidate();
 }
 
-// Nothing to write needs no flush either: a read-only document without edits saves quietly.
-void TDocumentFile::WritePending(bool AForce)
+// Saving in place writes at the addresses of the file as it was opened: a file another program
+// wrote, shrank, grew, deleted or replaced since must not get the edits without the user's word.
+void TDocumentFile::CheckFileUnchanged() const
 {
-    if (!AForce && !FHistory.Modified())
-        return;
-    // A write or flush that fails part-way leaves some of the spans on the disk; without the
-    // bytes they replaced, an undo after the failure would show (and keep) edits as if stored.
-    TEditHistory::TFileBackup backup = FHistory.BackupPending(*FStream);
+    const TDiskChange change = DiskChange();
+    if (change != TDiskChange::dcNone)
+        throw EFileChanged(Format("File \"%s\" was changed by another program since it was opened.", FFilePath.c_str()),
+            change == TDiskChange::dcWritten);
+}
+
+void TDocumentFile::ReadShown(int64_t AAddr, uint8_t* ABuffer, int32_t ALen)
+{
+    FExtent.SetPosition(AAddr);
+    FExtent.ReadBuffer(ABuffer, ALen);
+    FHistory.BufferUpdate(AAddr, ALen, ABuffer);
+}
+
+void TDocumentFile::ReadStored(int64_t AAddr, uint8_t* ABuffer, int32_t ALen)
+{
+    FExtent.SetPosition(AAddr);
+    FExtent.ReadBuffer(ABuffer, ALen);
+}
+
+// The file gets the shown bytes of each pending range where they differ from what it holds,
+// span by span in address order. The journal, durable before the first byte goes out, holds
+// the new and the old bytes of every span: a crash is finished on the next open, a cancel or a
+// failure is put back from it.
+void TDocumentFile::SaveInPlace(const TProgressFunc& AProgress)
+{
+    if (FReadOnly)
+        throw EWriteError("Stream write error");
+    // Ranges a few bytes apart are scanned as one, so their changes can go out in one write.
+    TEditHistory::TRanges ranges;
+    for (const auto& r : FHistory.PendingRanges()) {
+        if (!ranges.empty() && r.first - (ranges.back().first + ranges.back().second) <= MergeGap)
+            ranges.back().second = r.first + r.second - ranges.back().first;
+        else
+            ranges.push_back(r);
+    }
+    int64_t total = 0;
+    for (const auto& r : ranges)
+        total += r.second;
+    TSaveJournal journal(StreamFactory, *FStream, FFilePath);
+    TEditHistory::TRanges spans;
+    std::vector<uint8_t> shown(ChunkSize), stored(ChunkSize);
+    int64_t done = 0;
+    for (const auto& [addr, len] : ranges) {
+        for (int64_t off = 0; off < len; off += ChunkSize) {
+            const int64_t a = addr + off;
+            const auto n = int32_t(std::min<int64_t>(ChunkSize, len - off));
+            ReadShown(a, shown.data(), n);
+            ReadStored(a, stored.data(), n);
+            ForEachChangedPiece(shown.data(), stored.data(), n, [&](int32_t AFrom, int32_t ALen) {
+                journal.Add(a + AFrom, shown.data() + AFrom, stored.data() + AFrom, ALen);
+                TSaveJournal::AddSpan(spans, a + AFrom, ALen);
+            });
+            done += n;
+            ReportProgress(AProgress, done, 2 * total);
+        }
+    }
+    if (spans.empty())
+        return; // the file holds the shown bytes already; the unsealed journal goes with its object
+    journal.Commit(TSaveJournal::NeighbourhoodSum(*FStream, FHighAddress, spans));
+    int64_t writtenEnd = 0, written = 0, toWrite = 0;
+    for (const auto& s : spans)
+        toWrite += s.second;
     try {
-        FHistory.WritePending(*FStream);
+        for (const auto& [addr, len] : spans) {
+            for (int64_t off = 0; off < len; off += ChunkSize) {
+                const auto n = int32_t(std::min<int64_t>(ChunkSize, len - off));
+                ReadShown(addr + off, shown.data(), n);
+                writtenEnd = addr + off + n;
+                FStream->SetPosition(addr + off);
+                FStream->WriteBuffer(shown.data(), n);
+                written += n;
+                ReportProgress(AProgress, total + written * total / toWrite, 2 * total);
+            }
+        }
         FStream->Flush();
-    } catch (const EStreamError&) {
-        FHistory.WriteFailed(std::move(backup));
-        throw;
-    }
-}
-
-// Saving in place writes at the addresses of the file as it was opened: a file that another
-// program shrank or grew, or that was deleted or replaced under its name, would take the edits
-// to the wrong place or to a file nobody can reach any more. Saving under another name is the
-// way out of the second case, so only the size is checked then.
-void TDocumentFile::CheckFileUnchanged(bool AInPlace) const
-{
-    const int64_t size = FStream->Size();
-    if (size != FHighAddress)
-        throw EWriteError(Format("File \"%s\" has changed on disk: it now holds %lld bytes instead of %lld. "
-                                 "Save it under another name.",
-            FFilePath.c_str(), (long long)size, (long long)FHighAddress));
-    if (AInPlace && !FStream->IsSameFile(FFilePath))
-        throw EWriteError(
-            Format("File \"%s\" was removed or replaced on disk. Save it under another name.", FFilePath.c_str()));
-}
-
-void TDocumentFile::SaveAs(const std::string& AFileName)
-{
-    // The create refuses the document's own file through any link and a file another page
-    // holds, and truncates only once it holds the lock.
-    auto target = StreamFactory(AFileName, TFileOpenMode::fmCreate, FStream.get());
-    try {
-        CopyStoredBytes(*FStream, *target);
     } catch (...) {
-        // An incomplete copy would pass for the document: do not leave it behind.
-        target.reset();
-        std::remove(AFileName.c_str());
+        // What changed the file from here on is this document, not another program.
+        Restamp();
+        try {
+            journal.RollBack(*FStream, writtenEnd);
+            FStream->Flush();
+            journal.Remove();
+            Restamp();
+        } catch (const EStreamError&) {
+            // Neither forward nor back: the journal stays for the next open, and the history
+            // takes the old bytes, so the screen and the next save rest on the file as it was.
+            try {
+                FHistory.WriteFailed(journal.OldBytes(writtenEnd));
+            } catch (const EStreamError&) {
+            }
+        }
         throw;
     }
-    FStream = std::move(target);
-    FHighAddress = FStream->Size();
-    FExtent.Reset(FStream.get());
-    FBuffer->Invalidate();
-    FOrigBuffer->Invalidate();
+    journal.Remove();
+}
+
+// Copies the shown bytes, the opened size of them, into ATarget and flushes it.
+void TDocumentFile::WriteTemporary(TFileStream& ATarget, const TProgressFunc& AProgress)
+{
+    std::vector<uint8_t> block(ChunkSize);
+    ATarget.SetPosition(0);
+    for (int64_t pos = 0; pos < FHighAddress; pos += ChunkSize) {
+        const auto n = int32_t(std::min<int64_t>(ChunkSize, FHighAddress - pos));
+        ReadShown(pos, block.data(), n);
+        ATarget.WriteBuffer(block.data(), n);
+        ReportProgress(AProgress, pos + n, FHighAddress);
+    }
+    ATarget.Flush();
+}
+
+// The new file is written whole under a temporary name beside the target and renamed over it
+// only once it is on the disk: until then an existing target keeps every byte it had.
+void TDocumentFile::SaveAs(const std::string& AFileName, const TProgressFunc& AProgress)
+{
+    // Refuses the document's own file through any link and a file another page holds.
+    TFileStream::CheckReplaceable(AFileName, FStream.get());
+    const std::string target = ResolveLink(AFileName);
+    std::string tempName;
+    std::unique_ptr<TFileStream> temp;
+    for (int attempt = 0; !temp; ++attempt) {
+        tempName = TemporaryName(target);
+        try {
+            temp = StreamFactory(tempName, TFileOpenMode::fmCreateNew, FStream.get());
+        } catch (const EStreamError& e) {
+            if (ReasonOf(e) != std::strerror(EEXIST) || attempt > 16)
+                CannotCreate(AFileName, ReasonOf(e));
+        }
+    }
+    try {
+        WriteTemporary(*temp, AProgress);
+        struct stat st {
+        };
+        if (stat(target.c_str(), &st) == 0)
+            chmod(tempName.c_str(), st.st_mode & 07777);
+        if (rename(tempName.c_str(), target.c_str()) != 0)
+            CannotCreate(AFileName, std::strerror(errno));
+    } catch (const EStreamError& e) {
+        const int error = temp->LastError();
+        temp.reset();
+        unlink(tempName.c_str());
+        if (dynamic_cast<const EFCreateError*>(&e))
+            throw;
+        CannotCreate(AFileName, std::strerror(error ? error : EIO));
+    } catch (...) {
+        temp.reset();
+        unlink(tempName.c_str());
+        throw;
+    }
+    SyncFolderOf(target);
+    temp->Renamed(target);
+    FStream = std::move(temp);
     FFilePath = AFileName;
+    FExtent.Reset(FStream.get());
 }

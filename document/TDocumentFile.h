@@ -3,6 +3,8 @@
 #pragma once
 
 #include "document/TEditHistory.h"
+#include "document/TProgress.h"
+#include "document/TSaveJournal.h"
 #include "document/uDataStream.h"
 #include "platform/TFileStream.h"
 
@@ -29,6 +31,25 @@ private:
     bool FShortRead = false;
 };
 
+// A save in place found the file changed by another program since it was opened or last saved.
+// SizeUnchanged tells whether writing over it in place still puts every edit at its address.
+class EFileChanged : public EWriteError
+{
+public:
+    EFileChanged(const std::string& AMessage, bool ASizeUnchanged)
+        : EWriteError(AMessage)
+        , FSizeUnchanged(ASizeUnchanged)
+    {
+    }
+    bool SizeUnchanged() const { return FSizeUnchanged; }
+
+private:
+    bool FSizeUnchanged;
+};
+
+// How the file on disk differs from what the document last saw of it.
+enum class TDiskChange { dcNone, dcWritten, dcResized, dcReplaced };
+
 class TDocumentFile
 {
 public:
@@ -45,14 +66,27 @@ public:
     std::unique_ptr<TFileStream> OpenStream(const std::string& AFileName, bool AReadOnly = false) const;
     // Takes over an opened file (closing any earlier one) and returns the shown window with the
     // history laid over each refill; whoever shows it owns it and must keep it while active.
+    // A writable file with the journal of an interrupted save gets that save finished first;
+    // Recovery() tells what was found.
     std::unique_ptr<TBufferedStream> Attach(std::unique_ptr<TFileStream> AStream, const std::string& AFileName);
+    const TSaveJournal::TRecoveryResult& Recovery() const { return FRecovery; }
     // Releases the file and the stored window, forgets the shown one and empties the history.
     void Close();
 
-    // Writes the unsaved edits; an empty AFileName saves in place, any other creates that file
-    // from the stored bytes first and moves the document there. Flushes to the disk. A failure
-    // leaves the history as it was; raises the file layer's error or a changed-file error.
-    void Save(const std::string& AFileName = {});
+    // Writes the unsaved edits; an empty AFileName saves in place, any other writes the shown
+    // bytes to a new file under a temporary name beside AFileName, then renames it over
+    // AFileName and moves the document there. In place, a journal written first makes a crash
+    // recoverable, and only the changed spans are written. Reports progress through AProgress;
+    // a cancel puts back what was written (or removes the temporary file) and raises
+    // EOperationCancelled. A failure leaves the history as it was; raises the file layer's
+    // error, or EFileChanged when another program changed the file since it was last seen.
+    void Save(const std::string& AFileName = {}, const TProgressFunc& AProgress = {});
+
+    // What another program did to the file since the document last saw it.
+    TDiskChange DiskChange() const;
+    // Takes the file as it is now as the one the document shows: both windows are read anew,
+    // and the next save in place writes over it without asking.
+    void AcceptDiskState();
 
     bool Active() const { return FStream != nullptr; }
     bool ReadOnly() const { return FReadOnly; }
@@ -67,15 +101,23 @@ public:
     const TEditHistory& History() const { return FHistory; }
     TBufferedStream* Buffer() const { return FBuffer; }
     TBufferedStream* OrigBuffer() const { return FOrigBuffer.get(); }
-    // Empties the shown window so that the next read lays the history over fresh bytes.
+    // Empties the shown window so that the next read lays the history over fresh bytes; when
+    // another program wrote the file meanwhile, the stored window is read anew too, so its bytes
+    // are never marked as the user's.
     void Refresh();
 
     TStreamFactory StreamFactory;
 
 private:
-    void SaveAs(const std::string& AFileName);
-    void CheckFileUnchanged(bool AInPlace) const;
-    void WritePending(bool AForce);
+    void SaveInPlace(const TProgressFunc& AProgress);
+    void SaveAs(const std::string& AFileName, const TProgressFunc& AProgress);
+    void WriteTemporary(TFileStream& ATarget, const TProgressFunc& AProgress);
+    void CheckFileUnchanged() const;
+    // Reads ALen shown bytes at AAddr (the file with the history laid over it) without
+    // refilling a window: a save visits scattered spans, and each refill would read 64 MiB.
+    void ReadShown(int64_t AAddr, uint8_t* ABuffer, int32_t ALen);
+    void ReadStored(int64_t AAddr, uint8_t* ABuffer, int32_t ALen);
+    void Restamp();
 
     std::string FFilePath;
     std::unique_ptr<TFileStream> FStream;
@@ -85,4 +127,8 @@ private:
     TEditHistory FHistory;
     bool FReadOnly = false;
     int64_t FHighAddress = 0;
+    // The file as the document last saw it: at opening, after a save, or when accepted.
+    TFileStamp FStamp;
+    mutable TFileStamp FWindowStamp;
+    TSaveJournal::TRecoveryResult FRecovery;
 };

@@ -73,6 +73,26 @@ void TEditHistory::BufferUpdate(int64_t AddrVA, int32_t ASize, uint8_t* pBuff) c
     });
 }
 
+TEditHistory::TRanges TEditHistory::PendingRanges() const
+{
+    TRanges spans;
+    ForEachPending([&](const TSpan& s) {
+        if (s.Len > 0)
+            spans.emplace_back(s.AddrVA, s.Len);
+    });
+    std::sort(spans.begin(), spans.end());
+    TRanges merged;
+    for (const auto& [addr, len] : spans) {
+        if (!merged.empty() && addr <= merged.back().first + merged.back().second) {
+            auto& last = merged.back();
+            last.second = std::max(last.second, addr + len - last.first);
+        } else {
+            merged.emplace_back(addr, len);
+        }
+    }
+    return merged;
+}
+
 void TEditHistory::WritePending(TStream& AStream) const
 {
     ForEachPending([&](const TSpan& s) {

@@ -40,6 +40,10 @@ public:
     // The file on disk differs from the shown state by at least one record.
     bool Modified() const { return FTopIndex != FSavedIndex || !FFileFixes.empty(); }
 
+    // The address ranges (start, length) where the shown state may differ from the file: the
+    // union of every pending record's span and of the file fixes, merged, in address order.
+    using TRanges = std::vector<std::pair<int64_t, int64_t>>;
+    TRanges PendingRanges() const;
     // Lays the pending bytes over a freshly filled window of ASize bytes at AddrVA.
     void BufferUpdate(int64_t AddrVA, int32_t ASize, uint8_t* pBuff) const;
     // Writes the pending bytes at their addresses; raises the stream's write error. Marks nothing.

@@ -12,9 +12,13 @@ using TProgressFunc = std::function<bool(int64_t ADone, int64_t ATotal)>;
 
 // Raised by an operation that stopped because its progress function returned false. The shell
 // shows no error box for it: the user asked for it.
-class EOperationCancelled : public Exception {
+class EOperationCancelled : public Exception
+{
 public:
-    EOperationCancelled() : Exception("Operation cancelled") {}
+    EOperationCancelled()
+        : Exception("Operation cancelled")
+    {
+    }
 };
 
 // Reports to AProgress when one is set; raises EOperationCancelled when it asks to stop.

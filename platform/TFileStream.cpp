@@ -68,8 +68,8 @@ int (*TFileStream::SysLock)(int AHandle) = nullptr;
 TFileStream::TFileStream(const std::string& AFileName, TFileOpenMode AMode, const TFileStream* ADoNotReplace)
     : FFileName(AbsolutePath(AFileName))
 {
-    if (AMode == TFileOpenMode::fmCreate)
-        Create(ADoNotReplace);
+    if (AMode == TFileOpenMode::fmCreate || AMode == TFileOpenMode::fmCreateNew)
+        Create(ADoNotReplace, AMode == TFileOpenMode::fmCreateNew);
     else
         OpenExisting(AMode);
 }
@@ -153,13 +153,13 @@ void TFileStream::OpenRead()
     FReadOnly = true;
 }
 
-void TFileStream::Create(const TFileStream* ADoNotReplace)
+void TFileStream::Create(const TFileStream* ADoNotReplace, bool AMustBeNew)
 {
     // O_TRUNC is never used: the target may turn out to be a file we must not touch, and that
     // is only known once it is open.
     bool createdHere = true;
     FHandle = OpenNoHang(FFileName, O_RDWR | O_CREAT | O_EXCL, 0666);
-    if (FHandle < 0 && errno == EEXIST) {
+    if (FHandle < 0 && errno == EEXIST && !AMustBeNew) {
         createdHere = false;
         FHandle = OpenNoHang(FFileName, O_RDWR | O_CREAT, 0666);
     }
@@ -243,8 +243,10 @@ int32_t TFileStream::Write(const void* ABuffer, int32_t ACount)
         ssize_t n = SysPWrite(p + done, size_t(ACount - done), FPosition + done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) // a full disk, a read-only handle, or a write that makes no progress
+        if (n <= 0) { // a full disk, a read-only handle, or a write that makes no progress
+            FLastError = n < 0 ? errno : ENOSPC;
             throw EWriteError("Stream write error");
+        }
         done += n;
     }
     FPosition += done;
@@ -272,8 +274,93 @@ void TFileStream::Flush()
     do
         rc = SysFDataSync();
     while (rc < 0 && errno == EINTR);
-    if (rc != 0)
+    if (rc != 0) {
+        FLastError = errno;
         throw EWriteError("Stream write error");
+    }
+}
+
+namespace
+{
+
+TFileStamp StampOf(const struct stat& ASt)
+{
+    TFileStamp s;
+    s.Device = ASt.st_dev;
+    s.Inode = ASt.st_ino;
+    s.Size = int64_t(ASt.st_size);
+    s.ModifiedNs = int64_t(ASt.st_mtim.tv_sec) * 1000000000 + ASt.st_mtim.tv_nsec;
+    s.ChangedNs = int64_t(ASt.st_ctim.tv_sec) * 1000000000 + ASt.st_ctim.tv_nsec;
+    return s;
+}
+
+} // namespace
+
+TFileStamp StampOfPath(const std::string& APath)
+{
+    struct stat st {
+    };
+    return stat(APath.c_str(), &st) == 0 ? StampOf(st) : TFileStamp {};
+}
+
+std::string FolderOf(const std::string& APath)
+{
+    const size_t slash = APath.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : APath.substr(0, slash);
+}
+
+bool SyncFolderOf(const std::string& APath)
+{
+    int fd = open(FolderOf(APath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+TFileStamp TFileStream::Stamp() const
+{
+    struct stat st {
+    };
+    return fstat(FHandle, &st) == 0 ? StampOf(st) : TFileStamp {};
+}
+
+void TFileStream::CheckReplaceable(const std::string& AFileName, const TFileStream* AOwn)
+{
+    const std::string path = AbsolutePath(AFileName);
+    auto refuse = [&](const char* AReason) {
+        throw EFCreateError(Format("Cannot create file \"%s\". %s", path.c_str(), AReason));
+    };
+    int fd = OpenNoHang(path, O_RDONLY);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return;
+        refuse(std::strerror(errno));
+    }
+    struct stat st {
+    };
+    struct flock fl {
+    };
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    const bool statted = fstat(fd, &st) == 0;
+    const int err = errno;
+    // Asking whether a write lock could be taken works on a read-only handle too.
+    const bool lockKnown = statted && S_ISREG(st.st_mode) && fcntl(fd, F_OFD_GETLK, &fl) == 0;
+    close(fd);
+    if (!statted)
+        refuse(std::strerror(err));
+    if (S_ISDIR(st.st_mode))
+        refuse(std::strerror(EISDIR));
+    if (!S_ISREG(st.st_mode))
+        refuse("Not a regular file");
+    if (AOwn && AOwn->FDevice == st.st_dev && AOwn->FInode == st.st_ino)
+        refuse(std::strerror(EBUSY));
+    if (lockKnown && fl.l_type != F_UNLCK)
+        refuse(std::strerror(EBUSY));
 }
 
 bool TFileStream::IsSameFile(const std::string& AFileName) const

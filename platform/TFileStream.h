@@ -16,8 +16,10 @@ enum class TFileOpenMode : uint8_t {
     fmOpenRead,
     // fmOpenReadWrite, and when the open or the lock fails, fmOpenRead. Check ReadOnly().
     fmOpenReadWriteOrRead,
-    // Create or truncate for writing (Save As). The lock is taken before anything is truncated.
+    // Create or truncate for writing. The lock is taken before anything is truncated.
     fmCreate,
+    // Create a file that must not exist yet (a temporary file), under the lock.
+    fmCreateNew,
 };
 
 // Why a file meant for writing was opened read-only.
@@ -31,6 +33,26 @@ enum class TWriteDenial : uint8_t {
     wdReadOnlyFileSystem,
     wdOther,
 };
+
+// What identifies a file on disk and tells whether another program changed it.
+struct TFileStamp {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    int64_t Size = -1;
+    int64_t ModifiedNs = 0;
+    int64_t ChangedNs = 0;
+
+    bool Exists() const { return Size >= 0; }
+    bool SameFile(const TFileStamp& AOther) const { return Device == AOther.Device && Inode == AOther.Inode; }
+    bool operator==(const TFileStamp&) const = default;
+};
+
+// The stamp of the file at APath, following links; Size is -1 when there is none.
+TFileStamp StampOfPath(const std::string& APath);
+// Makes a rename or creation of a file inside APath's folder durable; false when that fails.
+bool SyncFolderOf(const std::string& APath);
+// The folder part of APath ("." for a bare name).
+std::string FolderOf(const std::string& APath);
 
 class TFileStream : public TStream
 {
@@ -66,6 +88,17 @@ public:
     const std::string& FileName() const { return FFileName; }
     // True when AFileName names this same file (same device and inode), through any link.
     bool IsSameFile(const std::string& AFileName) const;
+    // The open file's identity, size and times as the system sees them now.
+    TFileStamp Stamp() const;
+    // The system's error number of the last failed write or flush (0 when none failed).
+    int LastError() const { return FLastError; }
+    // The file was renamed to ANewName (a finished Save As): later messages name that.
+    void Renamed(const std::string& ANewName) { FFileName = ANewName; }
+
+    // Raises EFCreateError "Cannot create file "%s". %s" when AFileName is a file that must not
+    // be replaced: AOwn's file through any link, a file another document holds under its lock,
+    // or something that is not a regular file. A name that does not exist yet is fine.
+    static void CheckReplaceable(const std::string& AFileName, const TFileStream* AOwn);
 
     // The call that takes the whole-file lock, returning 0, or -1 with errno set; tests put in a
     // file system without locks. Null means the system's open-file-description lock.
@@ -82,7 +115,7 @@ private:
     void OpenExisting(TFileOpenMode AMode);
     void OpenReadWrite();
     void OpenRead();
-    void Create(const TFileStream* ADoNotReplace);
+    void Create(const TFileStream* ADoNotReplace, bool AMustBeNew);
     [[noreturn]] void Fail(bool ACreate, const char* AReason);
     void CheckRegularFile(bool ACreate);
     void Lock(bool ACreate);
@@ -96,4 +129,5 @@ private:
     int64_t FPosition = 0;
     dev_t FDevice = 0;
     ino_t FInode = 0;
+    int FLastError = 0;
 };

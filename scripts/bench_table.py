@@ -7,7 +7,7 @@ import sys
 
 # metric label, (program, benchmark, figure), (program, benchmark, figure), kind, target.
 # A figure is "time" (ms per iteration: the measuring thread's CPU time, kernel work included, since
-# the machine is shared and wall time mostly measures the neighbours; --real takes wall time), "bytes" (bytes per second) or the name of a counter.
+# the machine is shared and wall time mostly measures the neighbours; --real takes wall time), "bytes" (bytes per second) or the name of a counter (one ending in _ms is milliseconds, in _MiB mebibytes, else MiB/s).
 # Kinds: "slower" = figure / baseline must stay at or below the target; "faster" = figure /
 # baseline must reach the target; "extra" = figure may exceed the baseline by the target in MiB.
 METRICS = [
@@ -37,6 +37,10 @@ METRICS = [
      ("bench_memory", "Metric/ResidentFourFiles/iterations:1", "resident_MiB"),
      ("bench_memory", "Metric/ResidentFourFiles/iterations:1", "windows_MiB"),
      "2 x 64 MiB windows per file", "extra", 64.0),
+    ("save of 1,000 scattered edits + one 256 MiB fill in a 4 GiB file",
+     ("bench_save", "BM_SaveVersusDd/iterations:3/manual_time", "save_ms"),
+     ("bench_save", "BM_SaveVersusDd/iterations:3/manual_time", "dd_ms"),
+     "dd of the same byte count, flushed", "slower", 2.0),
     ("full frame of bvmFloat64 rows (QPainter)",
      ("bench_paint", "PaintOnQImage/Float64", "time"), ("bench_paint", "PaintOnQImage/Hex8", "time"),
      "same frame in bvmHex8", "slower", 3.0),
@@ -86,6 +90,8 @@ def figure(runs, key):
     v = b.get(what)
     if v is None:
         return None, "no " + what
+    if what.endswith("_ms"):
+        return v, "ms"
     return v, "MiB" if what.endswith("_MiB") else "MiB/s"
 
 

@@ -3,6 +3,7 @@
 // a recording canvas, fills by zeros, bookmarks, and files that change under an open page.
 #include "app/uDataFrame.h"
 #include "platform/THexViewWidget.h"
+#include "tests/support/ErrorMessage.h"
 #include "tests/support/FaultyFileStream.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/RecordingCanvas.h"
@@ -11,6 +12,8 @@
 #include "view/TKvHexView.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -391,34 +394,24 @@ TEST_F(DataFrameTest, SaveAsMovesThePageToTheNewFileWithStoredBytesPlusEdits)
     EXPECT_THROW(Page.Save(QString::fromStdString(copy)), EFCreateError);
 }
 
-TEST_F(DataFrameTest, SaveAsWhoseEditsFailToGoOutStillNamesTheNewFile)
+// The new file is flushed before it takes the target's name: when that fails, the page stays on
+// its file with its edits, and no file appears under the new name.
+TEST_F(DataFrameTest, SaveAsThatFailsLeavesThePageOnItsFile)
 {
-    TFaultyFileStream* last = nullptr;
-    Page.Document().StreamFactory = [&](const std::string& n, TFileOpenMode m, const TFileStream* own) {
-        auto s = std::make_unique<TFaultyFileStream>(n, m, own);
-        last = s.get();
-        return s;
-    };
     Open(Path);
     Type(TColumnType::ctOpcode, 0, 0, u"5");
     std::string copy = Dir.File("copy.bin");
-    TFaultyFileStream* original = last;
     Page.Document().StreamFactory = [&](const std::string& n, TFileOpenMode m, const TFileStream* own) {
         auto s = std::make_unique<TFaultyFileStream>(n, m, own);
         s->Disk().FailFlush = true;
-        last = s.get();
         return s;
     };
-    EXPECT_THROW(Page.Save(QString::fromStdString(copy)), EWriteError);
-    ASSERT_NE(last, original);
-    EXPECT_EQ(Page.FileName(), "copy.bin");
-    EXPECT_EQ(Captions.back(), "copy.bin");
+    EXPECT_EQ(MessageOf<EFCreateError>([&] { Page.Save(QString::fromStdString(copy)); }),
+        "Cannot create file \"" + copy + "\". Input/output error");
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_EQ(Page.FileName(), "doc.bin");
+    EXPECT_EQ(Captions, QStringList { "doc.bin" });
     EXPECT_TRUE(Page.Modifyed());
-    last->Disk().FailFlush = false;
-    Page.Save();
-    EXPECT_FALSE(Page.Modifyed());
-    EXPECT_EQ(ScratchDir::ReadAll(copy)[0], 0x50);
-    EXPECT_EQ(ScratchDir::ReadAll(Path), PatternBytes(100));
 }
 
 TEST_F(DataFrameTest, ClosingWithEditsAndOpeningAnotherFileStartsClean)
@@ -466,7 +459,7 @@ TEST_F(DataFrameTest, BookmarkOnTheFirstRowWorksLikeAnyOther)
     EXPECT_FALSE(Page.BookmarkPresent(2));
 }
 
-TEST_F(DataFrameTest, FileThatShrinksWhileOpenPaintsZerosReportsOnceAndRefusesToSaveInPlace)
+TEST_F(DataFrameTest, FileThatShrinksWhileOpenPaintsZerosReportsOnceAndAsksBeforeSavingInPlace)
 {
     QStringList problems;
     Page.OnFileProblem = [&](const QString& m) { problems << m; };
@@ -481,14 +474,161 @@ TEST_F(DataFrameTest, FileThatShrinksWhileOpenPaintsZerosReportsOnceAndRefusesTo
     EXPECT_TRUE(problems[0].contains("has become shorter on disk"));
     EXPECT_EQ(Shown(40, 40), std::vector<uint8_t>(40, 0));
     EXPECT_EQ(Shown(80, 1)[0], 0xA0);
-    try {
-        Page.Save();
-        ADD_FAILURE() << "saving a shrunk file in place succeeded";
-    } catch (const Exception& e) {
-        EXPECT_NE(std::string(e.what()).find("has changed on disk"), std::string::npos);
-    }
+    // Saving in place asks first, without Overwrite: the edits would land past the end.
+    std::vector<bool> offered;
+    Page.OnChangedOnDisk = [&](const QString&, bool AOverwrite) {
+        offered.push_back(AOverwrite);
+        return TPageFrame::TChangedAnswer::caCancel;
+    };
+    EXPECT_THROW(Page.Save(), EOperationCancelled);
+    EXPECT_EQ(offered, std::vector<bool> { false });
     EXPECT_TRUE(Page.Modifyed());
     EXPECT_EQ(std::filesystem::file_size(Path), 40u);
+}
+
+// Another program writes into the open file without changing its size.
+void WriteFromOutside(const std::string& APath, int64_t AAddr, uint8_t AByte)
+{
+    int fd = ::open(APath.c_str(), O_WRONLY);
+    ASSERT_EQ(pwrite(fd, &AByte, 1, AAddr), 1);
+    // A later time than any the page saw, however coarse the file system's clock is.
+    static time_t later = 2000000000;
+    const timespec times[2] = { { 0, UTIME_OMIT }, { ++later, 0 } };
+    futimens(fd, times);
+    ::close(fd);
+}
+
+// The watcher reports a same-size write by another program: with unsaved edits the bar
+// appears, and the marks stay on what the user typed, not on the other program's byte.
+TEST_F(DataFrameTest, SameSizeOutsideWriteIsNoticedAndShowsTheBar)
+{
+    Open(Path);
+    Type(TColumnType::ctOpcode, 0, 0, u"F"); // byte 0
+    Paint();
+    WriteFromOutside(Path, 5, 0x77);
+    QElapsedTimer waited;
+    waited.start();
+    while (!Page.ChangedBar()->isVisible() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(Page.ChangedBar()->isVisible());
+    EXPECT_EQ(Shown(5, 1)[0], 0x77);
+    auto canvas = Paint();
+    EXPECT_EQ(RedBars(*canvas).size(), 1u); // row 0 holds both bytes; only the typed one is red
+    const auto red = RedTexts(*canvas);
+    ASSERT_EQ(red.size(), 2u) << "the value and its character";
+    EXPECT_EQ(red[0], u"F0");
+
+    Page.ChangedBarKeep();
+    EXPECT_FALSE(Page.ChangedBar()->isVisible());
+    Page.CheckFileOnDisk(); // the same change is not told again
+    EXPECT_FALSE(Page.ChangedBar()->isVisible());
+}
+
+// Without unsaved edits the page reloads in place, keeps the selection and says so; with
+// edits, Reload asks before it drops them.
+TEST_F(DataFrameTest, OutsideChangeReloadsAPageWithoutEditsAndAsksOneWithEdits)
+{
+    QStringList notes;
+    Page.OnStatusMessage = [&](const QString& m) { notes << m; };
+    Open(Path);
+    View().SelectAddressRange(16, 19);
+    WriteFromOutside(Path, 17, 0x99);
+    Page.CheckFileOnDisk();
+    EXPECT_FALSE(Page.ChangedBar()->isVisible());
+    EXPECT_EQ(Shown(17, 1)[0], 0x99);
+    EXPECT_EQ(View().SelStart(), 16);
+    EXPECT_EQ(View().SelEnd(), 19);
+    EXPECT_EQ(notes, QStringList { "\"doc.bin\" was changed by another program and has been reloaded." });
+
+    Type(TColumnType::ctOpcode, 0, 0, u"E");
+    ASSERT_TRUE(Page.Modifyed());
+    WriteFromOutside(Path, 40, 0x44);
+    Page.CheckFileOnDisk();
+    ASSERT_TRUE(Page.ChangedBar()->isVisible());
+    int asked = 0;
+    bool answer = false;
+    Page.OnConfirmReload = [&](const QString&) {
+        ++asked;
+        return answer;
+    };
+    Page.ChangedBar()->findChild<QPushButton*>("ReloadButton")->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(Page.Modifyed());
+    answer = true;
+    Page.ChangedBar()->findChild<QPushButton*>("ReloadButton")->click();
+    EXPECT_FALSE(Page.Modifyed());
+    EXPECT_FALSE(Page.ChangedBar()->isVisible());
+    EXPECT_EQ(Shown(0, 1)[0], 0);
+    EXPECT_EQ(Shown(40, 1)[0], 0x44);
+}
+
+// Saving in place over a file another program wrote asks: Overwrite writes the edits into
+// the file as it is now, Save As writes them elsewhere, Cancel writes nothing.
+TEST_F(DataFrameTest, SavingAFileChangedOnDiskAsksFirst)
+{
+    using A = TPageFrame::TChangedAnswer;
+    for (A answer : { A::caCancel, A::caOverwrite, A::caSaveAs }) {
+        SCOPED_TRACE(int(answer));
+        const std::string path = Dir.Write("changed.bin", PatternBytes(100));
+        const std::string copy = Dir.File("copy.bin");
+        Open(path);
+        Type(TColumnType::ctOpcode, 0, 0, u"7");
+        WriteFromOutside(path, 50, 0x55);
+        QStringList messages;
+        Page.OnChangedOnDisk = [&](const QString& AMessage, bool AOverwrite) {
+            messages << AMessage;
+            EXPECT_TRUE(AOverwrite);
+            return answer;
+        };
+        Page.OnSaveAsDialog = [&] { return QString::fromStdString(copy); };
+        auto onDisk = PatternBytes(100);
+        onDisk[50] = 0x55;
+        auto saved = onDisk;
+        saved[0] = 0x70;
+        if (answer == A::caCancel) {
+            EXPECT_THROW(Page.Save(), EOperationCancelled);
+            EXPECT_TRUE(Page.Modifyed());
+        } else {
+            Page.Save();
+            EXPECT_FALSE(Page.Modifyed());
+        }
+        EXPECT_EQ(messages,
+            QStringList { QString("File \"%1\" was changed by another program since it was opened.")
+                              .arg(QString::fromStdString(path)) });
+        EXPECT_EQ(ScratchDir::ReadAll(path), answer == A::caOverwrite ? saved : onDisk);
+        if (answer == A::caSaveAs) {
+            EXPECT_EQ(ScratchDir::ReadAll(copy), saved);
+            EXPECT_EQ(Page.FileName(), "copy.bin");
+        }
+        Page.Close();
+        std::filesystem::remove(copy);
+    }
+}
+
+// A save that died after its journal went out is finished when the file is opened again, and
+// the page says so once.
+TEST_F(DataFrameTest, OpeningAfterAnInterruptedSaveFinishesItAndSaysSo)
+{
+    TDisk disk;
+    Page.Document().StreamFactory = [&](const std::string& n, TFileOpenMode m, const TFileStream* own) {
+        return std::make_unique<TFaultyFileStream>(n, m, own, &disk);
+    };
+    Open(Path);
+    Type(TColumnType::ctOpcode, 0, 0, u"C");
+    disk.WritesUntilFailure = 1; // the journal goes out, the file's writes fail for good
+    EXPECT_THROW(Page.Save(), EWriteError);
+    Page.Close();
+    disk = {};
+    QStringList notices;
+    Page.OnNotice = [&](const QString& m) { notices << m; };
+    Open(Path);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notices,
+        QStringList { QString("The last save of \"%1\" was interrupted. It has been finished now: the file holds "
+                              "what was saved.")
+                          .arg(QString::fromStdString(Path)) });
+    EXPECT_EQ(ScratchDir::ReadAll(Path)[0], 0xC0);
+    EXPECT_FALSE(Page.Modifyed());
 }
 
 } // namespace

@@ -141,14 +141,14 @@ TEST_F(MainWindowDocumentTest, BookmarkKeysOnTheRealPage)
     EXPECT_TRUE(Enabled("acGotoBookmark2"));
 }
 
-TEST_F(MainWindowDocumentTest, SaveAsThatFailsAfterCopyingNamesTheNewFileOnTheTab)
+TEST_F(MainWindowDocumentTest, SaveAsThatFailsLeavesTheTabOnItsFileAndNamesTheTarget)
 {
     QString path = MakeFile(QStringLiteral("f.bin"), 64);
     Window->OpenDocument(path);
     ActiveView().SelectAddressRange(0x04, 0x07);
     ASSERT_TRUE(Run("acFillZeros"));
     auto& doc = static_cast<TPageFrameAdapter*>(Window->ActiveFrame())->Frame().Document();
-    // The copy under the new name succeeds; flushing the edits into it fails.
+    // The new file is written, but flushing it fails: it never takes the target's name.
     doc.StreamFactory = [](const std::string& AName, TFileOpenMode AMode, const TFileStream* AOwn) {
         auto stream = std::make_unique<TFaultyFileStream>(AName, AMode, AOwn);
         stream->Disk().FailFlush = true;
@@ -156,10 +156,12 @@ TEST_F(MainWindowDocumentTest, SaveAsThatFailsAfterCopyingNamesTheNewFileOnTheTa
     };
     SaveDialogPath = QFileInfo(path).dir().filePath(QStringLiteral("copy.bin"));
     EXPECT_FALSE(Run("acSaveAs"));
-    EXPECT_EQ(Errors.size(), 1);
-    EXPECT_EQ(Window->ActiveFrame()->FileName(), QStringLiteral("copy.bin"));
+    EXPECT_EQ(
+        Errors, QStringList { QStringLiteral("Cannot create file \"%1\". Input/output error").arg(SaveDialogPath) });
+    EXPECT_FALSE(QFileInfo::exists(SaveDialogPath));
+    EXPECT_EQ(Window->ActiveFrame()->FileName(), QStringLiteral("f.bin"));
     // The edits did not go out, so the tab still marks them as unsaved.
-    EXPECT_EQ(TabCaptions(), QStringList { QStringLiteral("copy.bin *") });
+    EXPECT_EQ(TabCaptions(), QStringList { QStringLiteral("f.bin *") });
 }
 
 class MainWindowKeysTest : public MainWindowDocumentTest

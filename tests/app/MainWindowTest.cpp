@@ -378,6 +378,21 @@ TEST_F(MainWindowTest, SaveAllSavesEveryOpenDocument)
     EXPECT_FALSE(Cmd("acSaveAll")->isEnabled()); // nothing left modified
 }
 
+// A page that fails does not stop the others: each is tried, and one message lists the failures.
+TEST_F(MainWindowTest, SaveAllSavesThePagesAfterOneThatFails)
+{
+    OpenAll({ QStringLiteral("a.bin"), QStringLiteral("b.bin"), QStringLiteral("c.bin") });
+    for (int i = 0; i < 3; ++i)
+        Page(i)->Modified = true;
+    Page(0)->FailNextSave = QStringLiteral("Cannot write file");
+    EXPECT_FALSE(Run("acSaveAll"));
+    EXPECT_TRUE(Page(0)->Saves.empty());
+    EXPECT_TRUE(Page(0)->Modifyed());
+    EXPECT_EQ(Page(1)->Saves.size(), 1u);
+    EXPECT_EQ(Page(2)->Saves.size(), 1u);
+    EXPECT_EQ(Errors, QStringList { QStringLiteral("These files could not be saved:\n\na.bin: Cannot write file") });
+}
+
 TEST_F(MainWindowTest, StatusBarFollowsSelectionCaretAndReadOnlyState)
 {
     Window->OpenDocument(MakeFile(QStringLiteral("a.bin"), 64));

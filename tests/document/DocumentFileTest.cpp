@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -52,13 +53,11 @@ protected:
         std::copy(ABytes.begin(), ABytes.end(), ABase.begin() + AAddr);
         return ABase;
     }
-    // Makes every stream of ADoc a TFaultyFileStream and returns a pointer to the last one made.
+    // Puts every stream of ADoc (its file, the save journal, a Save As target) on FailingDisk.
     void UseFailingStreams(TDocumentFile& ADoc)
     {
         ADoc.StreamFactory = [this](const std::string& n, TFileOpenMode m, const TFileStream* own) {
-            auto s = std::make_unique<TFaultyFileStream>(n, m, own);
-            LastFailing = s.get();
-            return s;
+            return std::make_unique<TFaultyFileStream>(n, m, own, &FailingDisk);
         };
     }
 
@@ -66,7 +65,7 @@ protected:
     std::string Path = Dir.Write("doc.bin", PatternBytes(300));
     TDocumentFile Doc;
     std::map<TDocumentFile*, std::unique_ptr<TBufferedStream>> Shown;
-    TFaultyFileStream* LastFailing = nullptr;
+    TDisk FailingDisk;
 };
 
 TEST_F(DocumentFileTest, SecondDocumentOnAFileOpenReadWriteIsReadOnly)
@@ -180,6 +179,24 @@ TEST_F(DocumentFileTest, SaveAsNeverTargetsTheDocumentsOwnFile)
     EXPECT_EQ(ScratchDir::ReadAll(Path)[1], 0xCC);
 }
 
+// Replacing a file keeps what the user set up around it: a symbolic link stays a link to the
+// file it named, which gets the new content, and the replaced file's permissions carry over.
+TEST_F(DocumentFileTest, SaveAsThroughALinkReplacesTheFileItNamesWithItsPermissions)
+{
+    Open(Doc, Path);
+    Edit(Doc, 2, { 0x22 });
+    const std::string real = Dir.Write("real.bin", PatternBytes(10));
+    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+    const std::string link = Dir.File("link.bin");
+    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+    Doc.Save(link);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ScratchDir::ReadAll(real), WithBytes(PatternBytes(300), 2, { 0x22 }));
+    EXPECT_EQ(std::filesystem::status(real).permissions(),
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+    EXPECT_EQ(Doc.FilePath(), link);
+}
+
 TEST_F(DocumentFileTest, SaveAsNeverTruncatesAFileAnotherDocumentHolds)
 {
     std::string held = Dir.Write("held.bin", PatternBytes(50));
@@ -198,15 +215,15 @@ TEST_F(DocumentFileTest, FailedWriteOrFlushLeavesTheHistoryAndTheDocumentWorking
     Edit(Doc, 7, { 0x70 });
     auto shown = ShownBytes(Doc);
     for (bool flush : { false, true }) {
-        LastFailing->Disk().WritesUntilFailure = flush ? -1 : 0;
-        LastFailing->Disk().FailFlush = flush;
+        FailingDisk.WritesUntilFailure = flush ? -1 : 0;
+        FailingDisk.FailFlush = flush;
         EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(); }), "Stream write error") << flush;
         EXPECT_EQ(Doc.History().SavedIndex(), 0);
         EXPECT_EQ(Doc.History().TopIndex(), 1);
         EXPECT_TRUE(Doc.Modified());
         EXPECT_EQ(ShownBytes(Doc), shown);
     }
-    LastFailing->Disk().FailFlush = false;
+    FailingDisk.FailFlush = false;
     Doc.Save();
     EXPECT_FALSE(Doc.Modified());
     EXPECT_EQ(ScratchDir::ReadAll(Path), shown);
@@ -228,24 +245,101 @@ TEST_F(DocumentFileTest, ReadOnlyDocumentWithEditsFailsInPlaceButSavesUnderAnoth
     EXPECT_TRUE(Doc.ReadOnly());
 }
 
-TEST_F(DocumentFileTest, FileThatShrankOrWasRemovedIsRefusedInPlaceWithAClearError)
+// Another program shrank, grew, rewrote, removed or replaced the file: saving in place asks
+// first (the changed-file error says so, and whether overwriting in place is still possible),
+// and Save As always works as the way out, with the bytes the page shows.
+TEST_F(DocumentFileTest, FileChangedOnDiskIsRefusedInPlaceAndSavesUnderAnotherName)
+{
+    enum class TChange { Shrunk, Grown, Rewritten, Removed, Replaced };
+    struct Case {
+        TChange Change;
+        TDiskChange Seen;
+        bool SizeUnchanged;
+    };
+    for (const Case& c : { Case { TChange::Shrunk, TDiskChange::dcResized, false },
+             Case { TChange::Grown, TDiskChange::dcResized, false },
+             Case { TChange::Rewritten, TDiskChange::dcWritten, true },
+             Case { TChange::Removed, TDiskChange::dcReplaced, false },
+             Case { TChange::Replaced, TDiskChange::dcReplaced, false } }) {
+        SCOPED_TRACE(int(c.Change));
+        const std::string path = Dir.Write("changed.bin", PatternBytes(300));
+        TDocumentFile doc;
+        Open(doc, path);
+        Edit(doc, 250, { 0x99 });
+        const auto shown = ShownBytes(doc);
+        switch (c.Change) {
+        case TChange::Shrunk:
+            ASSERT_EQ(truncate(path.c_str(), 100), 0);
+            break;
+        case TChange::Grown:
+            ASSERT_EQ(truncate(path.c_str(), 400), 0);
+            break;
+        case TChange::Rewritten: {
+            int fd = ::open(path.c_str(), O_WRONLY);
+            ASSERT_EQ(pwrite(fd, "xy", 2, 20), 2);
+            const timespec later[2] = { { 0, UTIME_OMIT }, { 1, 0 } };
+            futimens(fd, later);
+            ::close(fd);
+            break;
+        }
+        case TChange::Removed:
+            ASSERT_EQ(unlink(path.c_str()), 0);
+            break;
+        case TChange::Replaced:
+            ASSERT_EQ(unlink(path.c_str()), 0);
+            Dir.Write("changed.bin", PatternBytes(300));
+            break;
+        }
+        EXPECT_EQ(doc.DiskChange(), c.Seen);
+        bool sizeUnchanged = !c.SizeUnchanged;
+        EXPECT_EQ(MessageOf<EFileChanged>([&] {
+            try {
+                doc.Save();
+            } catch (const EFileChanged& e) {
+                sizeUnchanged = e.SizeUnchanged();
+                throw;
+            }
+        }),
+            "File \"" + path + "\" was changed by another program since it was opened.");
+        EXPECT_EQ(sizeUnchanged, c.SizeUnchanged);
+        EXPECT_TRUE(doc.Modified());
+        const std::string rescue = Dir.File("rescue.bin");
+        doc.Save(rescue);
+        auto expected = shown;
+        if (c.Change == TChange::Shrunk) {
+            // The bytes cut off are the zeros the page shows; the edit stays.
+            std::fill(expected.begin() + 100, expected.end(), 0);
+            expected[250] = 0x99;
+        }
+        if (c.Change == TChange::Rewritten) {
+            expected[20] = 'x';
+            expected[21] = 'y';
+        }
+        EXPECT_EQ(ScratchDir::ReadAll(rescue), expected);
+        EXPECT_FALSE(doc.Modified());
+        doc.Close();
+        std::filesystem::remove(rescue);
+        std::filesystem::remove(path);
+    }
+}
+
+// Overwrite: the user takes the file as another program left it and saves over it; only the
+// user's bytes are written, the other program's bytes elsewhere stay.
+TEST_F(DocumentFileTest, AcceptingTheDiskStateSavesOverBytesAnotherProgramWrote)
 {
     Open(Doc, Path);
-    Edit(Doc, 250, { 0x99 });
-    ASSERT_EQ(truncate(Path.c_str(), 100), 0);
-    EXPECT_NE(MessageOf<EWriteError>([&] { Doc.Save(); }).find("has changed on disk"), std::string::npos);
-    EXPECT_EQ(std::filesystem::file_size(Path), 100u);
-    EXPECT_THROW(Doc.Save(Dir.File("x.bin")), EWriteError);
-
-    TDocumentFile gone;
-    std::string other = Dir.Write("gone.bin", PatternBytes(64));
-    Open(gone, other);
-    Edit(gone, 3, { 0x33 });
-    ASSERT_EQ(unlink(other.c_str()), 0);
-    EXPECT_NE(MessageOf<EWriteError>([&] { gone.Save(); }).find("was removed or replaced"), std::string::npos);
-    std::string rescue = Dir.File("rescue.bin");
-    gone.Save(rescue);
-    EXPECT_EQ(ScratchDir::ReadAll(rescue), WithBytes(PatternBytes(64), 3, { 0x33 }));
+    Edit(Doc, 10, { 0xAA });
+    int fd = ::open(Path.c_str(), O_WRONLY);
+    ASSERT_EQ(pwrite(fd, "\x55", 1, 200), 1);
+    const timespec later[2] = { { 0, UTIME_OMIT }, { 1, 0 } };
+    futimens(fd, later);
+    ::close(fd);
+    EXPECT_THROW(Doc.Save(), EFileChanged);
+    Doc.AcceptDiskState();
+    EXPECT_EQ(Doc.DiskChange(), TDiskChange::dcNone);
+    EXPECT_EQ(ShownBytes(Doc)[200], 0x55);
+    Doc.Save();
+    EXPECT_EQ(ScratchDir::ReadAll(Path), WithBytes(WithBytes(PatternBytes(300), 10, { 0xAA }), 200, { 0x55 }));
 }
 
 // A sparse 3 GiB file: an edit above 2^31 is shown through the window at once, and saved there.

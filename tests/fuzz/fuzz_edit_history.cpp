@@ -1,8 +1,9 @@
 // Fuzzes a document's edit history on a real file: random typed digits and characters at random
 // places, fills with zeros, undo, redo, saves, Save As (also onto the document's own file
-// through a link, which must be refused) and disks that fail in the middle of a save. After
-// every step the shown bytes must equal a plain byte-array model, and after every save the file
-// must equal it too.
+// through a link, which must be refused), disks that fail in the middle of a save, saves that
+// stop for good at any write as a crash would (the file reopened must hold the old or the new
+// content), and other programs writing into the file. After every step the shown bytes must
+// equal a plain byte-array model, and after every save the file must equal it too.
 #include "document/TDocumentFile.h"
 #include "tests/support/FaultyFileStream.h"
 #include "tests/fuzz/FuzzCheck.h"
@@ -16,6 +17,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -109,7 +112,7 @@ public:
 
     void Step()
     {
-        const int op = FIn.Byte() % 9;
+        const int op = FIn.Byte() % 11;
         static const bool Trace = std::getenv("QUILLON_FUZZ_TRACE") != nullptr;
         if (Trace)
             std::fprintf(stderr, "step %d: top %zu of %zu, history %d/%d saved %d\n", op, FTop, FStates.size() - 1,
@@ -138,6 +141,12 @@ public:
             break;
         case 7:
             SaveAsOwnFileThroughALink();
+            break;
+        case 8:
+            CrashDuringSave();
+            break;
+        case 9:
+            OutsideWrite();
             break;
         default:
             ArmFault();
@@ -274,13 +283,20 @@ private:
         const std::string source = FDoc.FilePath();
         const TBytes sourceBytes = ReadFile(source);
         const int32_t top = FDoc.History().TopIndex(), saved = FDoc.History().SavedIndex();
+        const TBytes targetBytes = existed ? ReadFile(target) : TBytes {};
         try {
             FDoc.Save(target);
-        } catch (const EWriteError& e) {
-            ExpectFailedSave(e, top, saved);
+        } catch (const EFCreateError& e) {
+            // A failed Save As names its target and leaves everything as it was.
+            FUZZ_CHECK(FaultArmed(), "Save As failed without a fault: %s", e.what());
+            FUZZ_CHECK(std::string(e.what()).rfind("Cannot create file \"" + target + "\". ", 0) == 0,
+                "failed Save As says '%s'", e.what());
+            FUZZ_CHECK(
+                FDoc.FilePath() == source && FDoc.History().TopIndex() == top && FDoc.History().SavedIndex() == saved,
+                "a failed Save As moved the document");
             FUZZ_CHECK(ReadFile(source) == sourceBytes, "a failed Save As changed the source file");
-            if (FDoc.FilePath() == source)
-                FUZZ_CHECK(!std::filesystem::exists(target) || existed, "a failed Save As left its partial target");
+            FUZZ_CHECK(std::filesystem::exists(target) == existed && (!existed || ReadFile(target) == targetBytes),
+                "a failed Save As changed its target");
             GFaults = {};
             return;
         }
@@ -314,6 +330,91 @@ private:
         FUZZ_CHECK(FDoc.FilePath() == path && FDoc.History().TopIndex() == top && FDoc.History().SavedIndex() == saved,
             "a refused Save As changed the document");
         std::filesystem::remove(link);
+    }
+
+    // Opens the document's file again as after a crash: a journal left behind is finished, and
+    // the model starts over from the file.
+    void Reopen()
+    {
+        const std::string path = FDoc.FilePath();
+        FDoc.Close();
+        FShown = FDoc.Attach(FDoc.OpenStream(path), path);
+        FUZZ_CHECK(!FDoc.ReadOnly(), "the reopened file is read-only");
+        FStates.assign(1, ReadFile(path));
+        FTop = 0;
+    }
+
+    // The disk (or the process) stops for good at some write of an in-place save.
+    void CrashDuringSave()
+    {
+        const TBytes before = ReadFile(FDoc.FilePath());
+        const TBytes after = Model();
+        GFaults = {};
+        GFaults.WritesUntilFailure = FIn.Byte() % 8;
+        GFaults.DiesOnFailure = true;
+        try {
+            FDoc.Save();
+        } catch (const EWriteError&) {
+        }
+        GFaults = {};
+        Reopen();
+        const TBytes now = ReadFile(FDoc.FilePath());
+        FUZZ_CHECK(now == before || now == after, "after a crash the file is neither the old nor the new content");
+    }
+
+    static bool InRanges(const TEditHistory::TRanges& ARanges, int64_t AFrom, int64_t ATo)
+    {
+        for (const auto& [addr, len] : ARanges)
+            if (addr < ATo && AFrom < addr + len)
+                return true;
+        return false;
+    }
+
+    // Another program writes a byte without changing the size. What the user did not type is
+    // never marked as changed, and saving over the file writes only the user's spans.
+    void OutsideWrite()
+    {
+        if (Size() == 0)
+            return;
+        GFaults = {};
+        const int64_t addr = FIn.Below(uint32_t(Size()));
+        const uint8_t byte = FIn.Byte();
+        const int fd = ::open(FDoc.FilePath().c_str(), O_WRONLY);
+        FUZZ_CHECK(fd >= 0 && pwrite(fd, &byte, 1, addr) == 1, "cannot write from outside");
+        static time_t later = 2000000000;
+        const timespec times[2] = { { 0, UTIME_OMIT }, { ++later, 0 } };
+        futimens(fd, times);
+        ::close(fd);
+        FDoc.Refresh();
+        const TBytes disk = ReadFile(FDoc.FilePath());
+        const TEditHistory::TRanges pending = FDoc.History().PendingRanges();
+        const TBytes shown = ReadShown(0, Size());
+        TBytes expected = disk;
+        for (int64_t i = 0; i < Size(); ++i) {
+            if (InRanges(pending, i, i + 1))
+                expected[size_t(i)] = Model()[size_t(i)];
+        }
+        FUZZ_CHECK(shown == expected, "the shown bytes are not the file with the user's spans over it");
+        for (int64_t row = 0; row < Size(); row += 16) {
+            if (!FFlags.CalcRowHighlight(*FShown, *FDoc.OrigBuffer(), row, 16, 1))
+                continue;
+            for (int32_t k = 0; k < FFlags.Len(); ++k)
+                FUZZ_CHECK(!FFlags.Flag(k) || InRanges(pending, row + k, row + k + 1),
+                    "byte %lld that another program wrote is marked as changed", (long long)(row + k));
+        }
+        bool asked = false;
+        try {
+            FDoc.Save();
+        } catch (const EFileChanged&) {
+            asked = true;
+        }
+        FUZZ_CHECK(asked || !FDoc.History().Modified(), "saving over a file changed on disk did not ask");
+        if (asked) {
+            FDoc.AcceptDiskState();
+            FDoc.Save();
+        }
+        FUZZ_CHECK(ReadFile(FDoc.FilePath()) == expected, "the save wrote bytes the user did not type");
+        Reopen();
     }
 
     void ArmFault()

@@ -6,11 +6,14 @@
 #include <cerrno>
 #include <string>
 
-// What the disk under a stream does: the n-th write from now fails (0 = the next one), or
-// every flush fails; Events lists the writes (W) and flushes (F) in the order they happened.
+// What the disk under a stream does: the n-th write from now fails (0 = the next one) and so
+// does every later one, or every flush fails; with DiesOnFailure the first failed write takes
+// the flushes with it, as a disk (or a process) that stopped for good. Events lists the writes
+// (W) and flushes (F) in the order they happened.
 struct TDisk {
     int WritesUntilFailure = -1;
     bool FailFlush = false;
+    bool DiesOnFailure = false;
     std::string Events;
 };
 
@@ -18,8 +21,8 @@ struct TDisk {
 class TFaultyFileStream : public TFileStream
 {
 public:
-    TFaultyFileStream(const std::string& AName, TFileOpenMode AMode, const TFileStream* AOwn = nullptr,
-        TDisk* ADisk = nullptr)
+    TFaultyFileStream(
+        const std::string& AName, TFileOpenMode AMode, const TFileStream* AOwn = nullptr, TDisk* ADisk = nullptr)
         : TFileStream(AName, AMode, AOwn)
         , FDisk(ADisk ? *ADisk : FOwnDisk)
     {
@@ -31,6 +34,7 @@ protected:
     ssize_t SysPWrite(const void* ABuffer, size_t ACount, int64_t AOffset) override
     {
         if (FDisk.WritesUntilFailure == 0) {
+            FDisk.FailFlush = FDisk.FailFlush || FDisk.DiesOnFailure;
             errno = ENOSPC;
             return -1;
         }

@@ -1,0 +1,87 @@
+// TSaveJournal: the durable note an in-place save writes before it touches the file, so that a
+// save cut short by a crash is finished when the file is next opened. Qt-free.
+#pragma once
+
+#include "platform/TFileStream.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The journal file, in order (numbers little-endian):
+//   header   "QLNJRNL1", u64 device, u64 inode, i64 file size
+//   records  u8 kind, i64 address, i64 length, payload; kind 'N' new bytes and 'O' old bytes
+//            (payload: the bytes), 'n' and 'o' a run of one repeated byte (payload: that byte)
+//   trailer  u8 'E', u64 checksum of the neighbourhood of the new spans, u64 checksum of every
+//            byte before this field
+// Rolling forward writes the new records; the old records let the saving process put back
+// what it wrote when the save is cancelled or fails.
+class TSaveJournal
+{
+public:
+    using TStreamFactory = std::function<std::unique_ptr<TFileStream>(
+        const std::string& AFileName, TFileOpenMode AMode, const TFileStream* AOwn)>;
+    using TRanges = std::vector<std::pair<int64_t, int64_t>>;
+
+    // Where the journal of the file AFileName with identity AStamp lives: beside it when its
+    // folder is writable, else in the user's state folder keyed by device and inode.
+    static std::string PathFor(const std::string& AFileName, const TFileStamp& AStamp);
+
+    // Starts a journal for AFile (named AFileName); raises the file layer's error.
+    TSaveJournal(const TStreamFactory& AFactory, TFileStream& AFile, const std::string& AFileName);
+    ~TSaveJournal();
+    TSaveJournal(const TSaveJournal&) = delete;
+    TSaveJournal& operator=(const TSaveJournal&) = delete;
+
+    // The bytes a span will hold (ANew) and holds now (AOld), ALen each, at AAddr. Spans come in
+    // address order and never overlap.
+    void Add(int64_t AAddr, const uint8_t* ANew, const uint8_t* AOld, int64_t ALen);
+    // Seals the journal with the checksum of the spans' neighbourhood (NeighbourhoodSum) and
+    // makes it durable; from here on a crash finishes the save.
+    void Commit(uint64_t ANeighbourhood);
+    // Puts the old bytes back wherever the save wrote below AWrittenEnd.
+    void RollBack(TStream& AFile, int64_t AWrittenEnd);
+    // The old bytes below AWrittenEnd, span by span, for a document that could not roll back.
+    std::vector<std::pair<int64_t, std::vector<uint8_t>>> OldBytes(int64_t AWrittenEnd);
+    // Deletes the journal (the save is done, or undone).
+    void Remove();
+    const std::string& Path() const { return FPath; }
+
+    // What opening a file found.
+    enum class TRecovery { None, Finished, Torn, KeptAside };
+    struct TRecoveryResult {
+        TRecovery Kind = TRecovery::None;
+        // For KeptAside: where the journal was put.
+        std::string KeptAs;
+    };
+    // Finishes an interrupted save of AFile (opened read-write, named AFileName): a complete
+    // journal for this very file is rolled forward and removed; a torn one is removed; one
+    // for a file changed since is renamed aside. Raises the file layer's error when the
+    // file cannot be written.
+    static TRecoveryResult Recover(TFileStream& AFile, const std::string& AFileName);
+
+    // Adds a span in address order to ASpans, joining it to the last one when they touch: the
+    // spans a save writes, and the spans a journal's records make up, are built the same way.
+    static void AddSpan(TRanges& ASpans, int64_t AAddr, int64_t ALen);
+    // Checksum of the bytes around each span (up to 16 bytes each side, outside every span):
+    // a file changed another way since the journal was written no longer matches it.
+    static uint64_t NeighbourhoodSum(TStream& AFile, int64_t AFileSize, const TRanges& ASpans);
+
+private:
+    TSaveJournal();
+    void Put(const void* AData, size_t ALen);
+    void PutRecord(char AKind, int64_t AAddr, const uint8_t* AData, int64_t ALen);
+    void PutBytes(char ALiteral, char ARun, int64_t AAddr, const uint8_t* AData, int64_t ALen);
+    void FlushBuffer();
+    template <typename F> void ForEachRecord(char ALiteral, char ARun, int64_t AEnd, F AVisit);
+
+    std::string FPath;
+    std::unique_ptr<TFileStream> FStream;
+    std::vector<uint8_t> FPending;
+    uint64_t FSum = 0;
+    bool FCommitted = false;
+    bool FRemoved = false;
+};

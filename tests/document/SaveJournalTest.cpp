@@ -1,0 +1,261 @@
+// What an in-place save writes (the net changed spans, once, coalesced), how it is cancelled,
+// and what opening a file does with the journal a save left behind: finish it, drop a torn one,
+// keep aside one for a file changed since, and leave it alone for a read-only opener.
+#include "document/TDocumentFile.h"
+#include "tests/support/ErrorMessage.h"
+#include "tests/support/FaultyFileStream.h"
+#include "tests/support/MemoryStream.h"
+#include "tests/support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+using TBytes = std::vector<uint8_t>;
+
+TBytes WithBytes(TBytes ABase, int64_t AAddr, const TBytes& ABytes)
+{
+    std::copy(ABytes.begin(), ABytes.end(), ABase.begin() + AAddr);
+    return ABase;
+}
+
+class SaveJournalTest : public ::testing::Test
+{
+protected:
+    void Open(TDocumentFile& ADoc, const std::string& APath)
+    {
+        ADoc.StreamFactory = [this](const std::string& n, TFileOpenMode m, const TFileStream* own) {
+            return std::make_unique<TFaultyFileStream>(n, m, own, &Disk);
+        };
+        Shown = ADoc.Attach(ADoc.OpenStream(APath), APath);
+    }
+    void Edit(TDocumentFile& ADoc, int64_t AAddr, TBytes ANew)
+    {
+        TUndoRec r;
+        r.AddrVA = AAddr;
+        r.OrigBuf.resize(ANew.size());
+        ADoc.Buffer()->SetPosition(AAddr);
+        ADoc.Buffer()->ReadBuffer(r.OrigBuf.data(), int64_t(ANew.size()));
+        r.Buff = std::move(ANew);
+        ADoc.History().PushUndo(std::move(r));
+        ADoc.Refresh();
+    }
+    // Saves with every write to the document's file failing for good, as a disk that died after
+    // the journal went out: the save can neither finish nor roll back, so the journal stays.
+    void LeaveJournalBehind(TDocumentFile& ADoc)
+    {
+        Disk.WritesUntilFailure = 1;
+        EXPECT_THROW(ADoc.Save(), EWriteError);
+        Disk = {};
+        ADoc.Close();
+        ASSERT_TRUE(std::filesystem::exists(JournalPath));
+    }
+    void Touch(const std::string& APath, int64_t AAddr, uint8_t AByte)
+    {
+        int fd = ::open(APath.c_str(), O_WRONLY);
+        ASSERT_EQ(pwrite(fd, &AByte, 1, AAddr), 1);
+        ::close(fd);
+    }
+
+    ScratchDir Dir;
+    TDisk Disk;
+    std::string Path = Dir.Write("doc.bin", PatternBytes(4096));
+    std::string JournalPath = Dir.File(".doc.bin.quillon-journal");
+    TDocumentFile Doc;
+    std::unique_ptr<TBufferedStream> Shown;
+};
+
+// The file gets each changed span once: two records on one byte are one write, close edits are
+// coalesced, far ones are separate writes, and a byte typed back to its stored value is not
+// written at all (nor is a journal made for nothing).
+TEST_F(SaveJournalTest, SaveWritesTheNetChangedSpansOnce)
+{
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<int64_t, TBytes>> Edits;
+        const char* Events;
+    };
+    const Case cases[] = {
+        { "same byte twice", { { 10, { 0xA0 } }, { 10, { 0xAB } } }, "WFWF" },
+        { "close together", { { 10, { 0xA0 } }, { 40, { 0xAB } } }, "WFWF" },
+        { "far apart", { { 10, { 0xA0 } }, { 2000, { 0xAB } } }, "WFWWF" },
+        { "typed back", { { 10, { 0xA0 } }, { 10, { 10 } } }, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Doc.Close();
+        const std::string path = Dir.Write("doc.bin", PatternBytes(4096));
+        Open(Doc, path);
+        TBytes expected = PatternBytes(4096);
+        for (const auto& [addr, bytes] : c.Edits) {
+            Edit(Doc, addr, bytes);
+            expected = WithBytes(expected, addr, bytes);
+        }
+        Disk.Events.clear();
+        Doc.Save();
+        EXPECT_EQ(Disk.Events, c.Events);
+        EXPECT_EQ(ScratchDir::ReadAll(path), expected);
+        EXPECT_FALSE(Doc.Modified());
+        EXPECT_FALSE(std::filesystem::exists(JournalPath));
+    }
+}
+
+// A cancel before the first write leaves the file alone; a cancel after some spans were
+// written puts their old bytes back. Either way the journal goes, the edits stay unsaved, and
+// a later save writes them.
+TEST_F(SaveJournalTest, CancelledSaveLeavesTheFileAsItWas)
+{
+    const TBytes stored = PatternBytes(3 << 20);
+    for (int cancelAt : { 1, 3, 4, 6 }) {
+        SCOPED_TRACE(cancelAt);
+        Doc.Close();
+        const std::string path = Dir.Write("doc.bin", stored);
+        Open(Doc, path);
+        Edit(Doc, 0, TBytes(3 << 20, 0x77)); // three chunks to plan, three to write
+        int reports = 0;
+        EXPECT_THROW(Doc.Save({}, [&](int64_t, int64_t) { return ++reports < cancelAt; }), EOperationCancelled);
+        EXPECT_EQ(reports, cancelAt);
+        EXPECT_EQ(ScratchDir::ReadAll(path), stored);
+        EXPECT_FALSE(std::filesystem::exists(JournalPath));
+        EXPECT_TRUE(Doc.Modified());
+        Doc.Save();
+        EXPECT_EQ(ScratchDir::ReadAll(path), TBytes(3 << 20, 0x77));
+    }
+}
+
+// A cancelled Save As removes its temporary file and leaves an existing target and the
+// document as they were.
+TEST_F(SaveJournalTest, CancelledSaveAsLeavesNoTemporaryFile)
+{
+    Open(Doc, Dir.Write("doc.bin", PatternBytes(3 << 20)));
+    Edit(Doc, 5, { 0x55 });
+    const std::string target = Dir.Write("target.bin", TBytes(10, 0x11));
+    EXPECT_THROW(Doc.Save(target, [](int64_t ADone, int64_t) { return ADone < (2 << 20); }), EOperationCancelled);
+    EXPECT_EQ(ScratchDir::ReadAll(target), TBytes(10, 0x11));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { "doc.bin", "target.bin" }));
+    EXPECT_EQ(Doc.FilePath(), Dir.File("doc.bin"));
+    EXPECT_TRUE(Doc.Modified());
+}
+
+// A fill journals as its range and byte, not as its bytes.
+TEST_F(SaveJournalTest, FillIsJournalledAsARange)
+{
+    const std::string path = Dir.Write("doc.bin", TBytes(4 << 20, 0));
+    Open(Doc, path);
+    Edit(Doc, 1000, TBytes(3 << 20, 0x77));
+    LeaveJournalBehind(Doc);
+    EXPECT_LT(std::filesystem::file_size(JournalPath), 200u);
+    TDocumentFile reopened;
+    Open(reopened, path);
+    EXPECT_EQ(reopened.Recovery().Kind, TSaveJournal::TRecovery::Finished);
+    EXPECT_EQ(ScratchDir::ReadAll(path), WithBytes(TBytes(4 << 20, 0), 1000, TBytes(3 << 20, 0x77)));
+}
+
+// What the next open does with a journal left behind, by what happened to the file since.
+TEST_F(SaveJournalTest, OpeningAFileWithAJournalFinishesDropsOrKeepsItAside)
+{
+    enum class TSince { Nothing, TornJournal, ByteNextToASpan, ByteFarAway, Resized, OpenedReadOnly };
+    struct Case {
+        TSince Since;
+        TSaveJournal::TRecovery Kind;
+        bool Saved; // the file holds the saved content after the open
+        bool JournalLeft;
+        bool KeptAside;
+    };
+    using R = TSaveJournal::TRecovery;
+    const Case cases[] = {
+        { TSince::Nothing, R::Finished, true, false, false },
+        { TSince::TornJournal, R::Torn, false, false, false },
+        { TSince::ByteNextToASpan, R::KeptAside, false, false, true },
+        { TSince::ByteFarAway, R::Finished, true, false, false },
+        { TSince::Resized, R::KeptAside, false, false, true },
+        { TSince::OpenedReadOnly, R::None, false, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.Since));
+        for (const auto& entry : std::filesystem::directory_iterator(Dir.Path()))
+            std::filesystem::remove(entry.path());
+        const std::string path = Dir.Write("doc.bin", PatternBytes(4096));
+        Open(Doc, path);
+        Edit(Doc, 100, { 0xA1, 0xA2 });
+        Edit(Doc, 3000, { 0xB1 });
+        LeaveJournalBehind(Doc);
+        TBytes before = PatternBytes(4096);
+        switch (c.Since) {
+        case TSince::TornJournal:
+            std::filesystem::resize_file(JournalPath, std::filesystem::file_size(JournalPath) - 3);
+            break;
+        case TSince::ByteNextToASpan:
+            Touch(path, 103, 0xEE);
+            before[103] = 0xEE;
+            break;
+        case TSince::ByteFarAway:
+            Touch(path, 2000, 0xEE);
+            before[2000] = 0xEE;
+            break;
+        case TSince::Resized:
+            std::filesystem::resize_file(path, 5000);
+            before.resize(5000, 0);
+            break;
+        default:
+            break;
+        }
+        TFileStream holder(
+            path, c.Since == TSince::OpenedReadOnly ? TFileOpenMode::fmOpenReadWrite : TFileOpenMode::fmOpenRead);
+        TDocumentFile reopened;
+        Open(reopened, path);
+        EXPECT_EQ(reopened.Recovery().Kind, c.Kind);
+        const TBytes saved = WithBytes(WithBytes(before, 100, { 0xA1, 0xA2 }), 3000, { 0xB1 });
+        EXPECT_EQ(ScratchDir::ReadAll(path), c.Saved ? saved : before);
+        EXPECT_EQ(std::filesystem::exists(JournalPath), c.JournalLeft);
+        EXPECT_EQ(std::filesystem::exists(JournalPath + ".not-applied"), c.KeptAside);
+        if (c.KeptAside) {
+            EXPECT_EQ(reopened.Recovery().KeptAs, JournalPath + ".not-applied");
+        }
+    }
+}
+
+// A file in a folder the user cannot write keeps its journal in the user's state folder.
+TEST_F(SaveJournalTest, JournalOfAFileInAReadOnlyFolderGoesToTheStateFolder)
+{
+    const std::string folder = Dir.File("locked");
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/doc.bin";
+    ScratchDir::ReadAll(Dir.Write("locked/doc.bin", PatternBytes(64)));
+    chmod(folder.c_str(), 0555);
+    if (access(folder.c_str(), W_OK) == 0) {
+        chmod(folder.c_str(), 0755);
+        GTEST_SKIP() << "the folder stays writable for this user (root)";
+    }
+    setenv("XDG_STATE_HOME", Dir.File("state").c_str(), 1);
+    Open(Doc, path);
+    const TFileStamp stamp = StampOfPath(path);
+    const std::string journal = TSaveJournal::PathFor(path, stamp);
+    EXPECT_EQ(journal,
+        Dir.File("state/quillon/") + std::to_string(uint64_t(stamp.Device)) + "-"
+            + std::to_string(uint64_t(stamp.Inode)) + ".quillon-journal");
+    Edit(Doc, 3, { 0x33 });
+    Disk.WritesUntilFailure = 1;
+    EXPECT_THROW(Doc.Save(), EWriteError);
+    Disk = {};
+    Doc.Close();
+    EXPECT_TRUE(std::filesystem::exists(journal));
+    TDocumentFile reopened;
+    Open(reopened, path);
+    EXPECT_EQ(reopened.Recovery().Kind, TSaveJournal::TRecovery::Finished);
+    EXPECT_EQ(ScratchDir::ReadAll(path), WithBytes(PatternBytes(64), 3, { 0x33 }));
+    unsetenv("XDG_STATE_HOME");
+    chmod(folder.c_str(), 0755);
+}
+
+} // namespace
