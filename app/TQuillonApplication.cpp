@@ -6,7 +6,11 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "document/TProgress.h"
+
 #include <exception>
+#include <new>
+#include <stdexcept>
 
 namespace
 {
@@ -18,9 +22,15 @@ void DefaultErrorBox(const QString& AMessage)
     box.exec();
 }
 
+// Our own errors carry their message in words; what the standard library raises carries a
+// library name ("std::bad_alloc", "basic_string::_M_create") that means nothing to a user.
 QString MessageOf(const std::exception& E)
 {
-    return QString::fromUtf8(E.what());
+    if (dynamic_cast<const Exception*>(&E))
+        return QString::fromUtf8(E.what());
+    if (dynamic_cast<const std::bad_alloc*>(&E) || dynamic_cast<const std::length_error*>(&E))
+        return QStringLiteral("Not enough memory for this operation. Nothing has been changed.");
+    return QStringLiteral("The operation failed because of an internal error. Nothing has been changed.");
 }
 
 } // namespace
@@ -40,6 +50,8 @@ bool TQuillonApplication::notify(QObject* AReceiver, QEvent* AEvent)
     // An exception must not unwind through Qt's event loop: report it here and go on.
     try {
         return QApplication::notify(AReceiver, AEvent);
+    } catch (const EOperationCancelled&) {
+        // The user stopped it; everything is as it was before, and there is nothing to say.
     } catch (const std::exception& E) {
         ShowError(MessageOf(E));
     } catch (...) {
@@ -74,6 +86,7 @@ bool TQuillonApplication::Guard(const std::function<void()>& AProc)
     try {
         AProc();
         return true;
+    } catch (const EOperationCancelled&) {
     } catch (const std::exception& E) {
         ShowError(MessageOf(E));
     } catch (...) {

@@ -105,15 +105,18 @@ void TDocumentFile::Refresh()
         FBuffer->Invalidate();
 }
 
-void TDocumentFile::Save(const std::string& AFileName)
+void TDocumentFile::Save(const std::string& AFileName, const TProgressFunc& AProgress)
 {
     if (!Active())
         return;
     CheckFileUnchanged(AFileName.empty());
+    // Before anything is written: the bytes the save overwrites that undo may show again go to
+    // the undo store (raises EUndoStoreFull or EOperationCancelled with the file untouched).
+    FHistory.KeepUndoBytes(*FStream, AProgress);
     if (!AFileName.empty())
         SaveAs(AFileName);
     try {
-        WritePending(!AFileName.empty());
+        WritePending(!AFileName.empty(), AProgress);
     } catch (...) {
         // The file may hold part of the records now; the marks must compare against that.
         FOrigBuffer->Invalidate();
@@ -126,7 +129,7 @@ void TDocumentFile::Save(const std::string& AFileName)
 }
 
 // Nothing to write needs no flush either: a read-only document without edits saves quietly.
-void TDocumentFile::WritePending(bool AForce)
+void TDocumentFile::WritePending(bool AForce, const TProgressFunc& AProgress)
 {
     if (!AForce && !FHistory.Modified())
         return;
@@ -134,9 +137,9 @@ void TDocumentFile::WritePending(bool AForce)
     // bytes they replaced, an undo after the failure would show (and keep) edits as if stored.
     TEditHistory::TFileBackup backup = FHistory.BackupPending(*FStream);
     try {
-        FHistory.WritePending(*FStream);
+        FHistory.WritePending(*FStream, AProgress);
         FStream->Flush();
-    } catch (const EStreamError&) {
+    } catch (const Exception&) {
         FHistory.WriteFailed(std::move(backup));
         throw;
     }

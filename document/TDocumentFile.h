@@ -52,7 +52,10 @@ public:
     // Writes the unsaved edits; an empty AFileName saves in place, any other creates that file
     // from the stored bytes first and moves the document there. Flushes to the disk. A failure
     // leaves the history as it was; raises the file layer's error or a changed-file error.
-    void Save(const std::string& AFileName = {});
+    // AProgress hears how far the save got and may cancel it (EOperationCancelled). Raises
+    // EUndoStoreFull, with the file untouched, when the undo store cannot keep what the save
+    // would overwrite; the history's DropUndoOnSave lets the next save go on without it.
+    void Save(const std::string& AFileName = {}, const TProgressFunc& AProgress = {});
 
     bool Active() const { return FStream != nullptr; }
     bool ReadOnly() const { return FReadOnly; }
@@ -75,7 +78,7 @@ public:
 private:
     void SaveAs(const std::string& AFileName);
     void CheckFileUnchanged(bool AInPlace) const;
-    void WritePending(bool AForce);
+    void WritePending(bool AForce, const TProgressFunc& AProgress);
 
     std::string FFilePath;
     std::unique_ptr<TFileStream> FStream;
