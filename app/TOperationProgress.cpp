@@ -12,6 +12,19 @@ constexpr int ProgressRange = 1000;
 constexpr qint64 RefreshMs = 50;
 } // namespace
 
+QProgressDialog* NewProgressDialog(QWidget* AOwner, int AProgressRange, Qt::WindowModality AModality)
+{
+    auto* dialog = new QProgressDialog(AOwner ? AOwner->window() : nullptr);
+    dialog->setWindowTitle(QStringLiteral("Quillon"));
+    dialog->setCancelButtonText(QStringLiteral("Cancel"));
+    dialog->setRange(0, AProgressRange);
+    dialog->setMinimumDuration(0);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setWindowModality(AModality);
+    return dialog;
+}
+
 TOperationProgress::TOperationProgress(QWidget* AOwner, const QString& AWhat)
     : FOwner(AOwner)
     , FWhat(AWhat)
@@ -47,15 +60,8 @@ QString TOperationProgress::LabelText(int64_t ADone, int64_t ATotal) const
 
 void TOperationProgress::Open()
 {
-    FDialog = new QProgressDialog(FOwner ? FOwner->window() : nullptr);
-    FDialog->setWindowTitle(QStringLiteral("Quillon"));
-    FDialog->setCancelButtonText(QStringLiteral("Cancel"));
-    FDialog->setRange(0, ProgressRange);
-    FDialog->setMinimumDuration(0);
-    FDialog->setAutoClose(false);
-    FDialog->setAutoReset(false);
     // Modal to the whole application: while it shows, no other command can reach the page.
-    FDialog->setWindowModality(Qt::ApplicationModal);
+    FDialog = NewProgressDialog(FOwner, ProgressRange, Qt::ApplicationModal);
     FDialog->setMinimumWidth(420);
     FLastShownAt = Now() - RefreshMs;
 }

@@ -13,6 +13,10 @@
 class QProgressDialog;
 class QWidget;
 
+// A progress dialog titled "Quillon" with a Cancel button and a bar of AProgressRange steps,
+// shown at once, neither closing nor resetting itself, modal as AModality says.
+QProgressDialog* NewProgressDialog(QWidget* AOwner, int AProgressRange, Qt::WindowModality AModality);
+
 class TOperationProgress
 {
 public:

@@ -31,14 +31,21 @@ void FillWholeFile(TBenchPage& APage, int64_t ASize)
     APage.Paint();
 }
 
+// The page over a 64 GiB sparse file with its first frame painted; false when it cannot run.
+bool OpenSparse64GiB(benchmark::State& AState, TBenchPage& APage)
+{
+    if (!FrameFits(AState, APage))
+        return false;
+    APage.OpenAt(benchfiles::SparseFile("sparse_64g.bin", 64 * GiB), 0);
+    return true;
+}
+
 // The whole of a 64 GiB sparse file filled with zeros, and the frame painted after it.
 void MetricFillWhole64GiB(benchmark::State& AState)
 {
-    const std::string path = benchfiles::SparseFile("sparse_64g.bin", 64 * GiB);
     TBenchPage page;
-    if (!FrameFits(AState, page))
+    if (!OpenSparse64GiB(AState, page))
         return;
-    page.OpenAt(path, 0);
     const int64_t before = benchfiles::StatusBytes("VmRSS:");
     for (auto _ : AState) {
         FillWholeFile(page, 64 * GiB);
@@ -52,11 +59,9 @@ void MetricFillWhole64GiB(benchmark::State& AState)
 // Undo and redo, in turn, of that fill, each with its repaint.
 void MetricUndoRedoFill64GiB(benchmark::State& AState)
 {
-    const std::string path = benchfiles::SparseFile("sparse_64g.bin", 64 * GiB);
     TBenchPage page;
-    if (!FrameFits(AState, page))
+    if (!OpenSparse64GiB(AState, page))
         return;
-    page.OpenAt(path, 0);
     FillWholeFile(page, 64 * GiB);
     const int64_t before = benchfiles::StatusBytes("VmRSS:");
     bool undo = true;

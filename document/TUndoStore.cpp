@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <csignal>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +29,20 @@ std::string UniqueName()
 {
     static std::atomic<int> counter { 0 };
     return "undo-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".bin";
+}
+
+// Stores of editors that did not close their pages (killed, crashed) are of no use to anyone.
+void RemoveStaleStores(const std::string& ADir)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(ADir, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("undo-", 0) != 0)
+            continue;
+        const long pid = std::strtol(name.c_str() + 5, nullptr, 10);
+        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            std::filesystem::remove(entry.path(), error);
+    }
 }
 
 } // namespace
@@ -62,6 +77,7 @@ void TUndoStore::Open()
     if (error)
         throw EUndoStoreFull(
             Format("Cannot create the folder \"%s\" for the undo data. %s", dir.c_str(), error.message().c_str()));
+    RemoveStaleStores(dir);
     FFileName = dir + "/" + UniqueName();
     try {
         FFile = StoreFactory(FFileName);
