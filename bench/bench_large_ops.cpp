@@ -126,7 +126,7 @@ constexpr int64_t CopySize = 256 * MiB;
 // The same text as Copy Bytes makes, built with BytesToHexText a megabyte at a time.
 void BaselineBytesToHexText256MiB(benchmark::State& AState)
 {
-    std::vector<uint8_t> bytes(size_t(CopySize));
+    std::vector<uint8_t> bytes(static_cast<size_t>(CopySize));
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = uint8_t(i * 131);
     for (auto _ : AState) {
