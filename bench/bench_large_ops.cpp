@@ -113,6 +113,8 @@ void MetricSaveFill1GiB(benchmark::State& AState)
         return;
     for (auto _ : AState) {
         AState.PauseTiming();
+        // Closed first: the page's own lock would make the reopened file read-only.
+        page.Page().Close();
         page.OpenAt(path, 0);
         FillWholeFile(page, GiB);
         AState.ResumeTiming();
