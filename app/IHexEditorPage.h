@@ -45,6 +45,8 @@ public:
     virtual bool UndoPresent() const = 0;
     virtual bool RedoPresent() const = 0;
     virtual void FillZeros() = 0;
+    // A long operation of the page runs; commands that would collide with it stay disabled.
+    virtual bool Busy() const { return false; }
     virtual bool BookmarkPresent(int AIndex) const = 0;
     virtual bool CanToggleBookmark() const = 0;
     virtual void ToggleBookmark(int AValue) = 0;

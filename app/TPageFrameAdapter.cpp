@@ -10,10 +10,26 @@
 
 #include <QMenu>
 
+TPageCommandTarget::TPageCommandTarget(TPageFrame& APage)
+    : THexViewCommandTarget(*APage.HexView(), TQtClipboard::Instance())
+    , FPage(APage)
+{
+}
+
+void TPageCommandTarget::CopySelected(TCopyStyle ACopyStyle)
+{
+    FPage.CopySelected(ACopyStyle, Clipboard());
+}
+
 TPageFrameAdapter::TPageFrameAdapter()
     : FFrame(new TPageFrame)
-    , FTarget(*FFrame->HexView(), TQtClipboard::Instance())
+    , FTarget(*FFrame)
 {
+}
+
+bool TPageFrameAdapter::Busy() const
+{
+    return FFrame->Busy();
 }
 
 TPageFrameAdapter::~TPageFrameAdapter()

@@ -10,6 +10,17 @@
 class TPageFrame;
 class TKvHexView;
 
+// The page's view as a command target: copying runs as one of the page's long operations.
+class TPageCommandTarget : public THexViewCommandTarget
+{
+public:
+    explicit TPageCommandTarget(TPageFrame& APage);
+    void CopySelected(TCopyStyle ACopyStyle) override;
+
+private:
+    TPageFrame& FPage;
+};
+
 class TPageFrameAdapter : public IHexEditorPage
 {
 public:
@@ -40,6 +51,7 @@ public:
     bool UndoPresent() const override;
     bool RedoPresent() const override;
     void FillZeros() override;
+    bool Busy() const override;
     bool BookmarkPresent(int AIndex) const override;
     bool CanToggleBookmark() const override;
     void ToggleBookmark(int AValue) override;
@@ -88,6 +100,6 @@ private:
 
     // Owned by the tab sheet it is placed on once shown; freed here if it never was.
     TPageFrame* FFrame;
-    THexViewCommandTarget FTarget;
+    TPageCommandTarget FTarget;
     QMetaObject::Connection FMenuConnection;
 };

@@ -1,6 +1,7 @@
 // The page's search on its view and its dialogs; the progress dialog of long scans.
 #include "app/TPageSearch.h"
 
+#include "app/TOperationProgress.h"
 #include "app/uFindData.h"
 #include "app/uSelections.h"
 #include "view/TKvCustomHexView.h"
@@ -114,14 +115,7 @@ bool TPageSearch::SearchProgress(int64_t APosition)
     if (!FProgress) {
         if (now - FStartedAt < ProgressDelayMs)
             return true;
-        FProgress = new QProgressDialog(FOwner ? FOwner->window() : nullptr);
-        FProgress->setWindowTitle(QStringLiteral("Quillon"));
-        FProgress->setCancelButtonText(QStringLiteral("Cancel"));
-        FProgress->setRange(0, ProgressRange);
-        FProgress->setMinimumDuration(0);
-        FProgress->setAutoClose(false);
-        FProgress->setAutoReset(false);
-        FProgress->setWindowModality(Qt::WindowModal);
+        FProgress = NewProgressDialog(FOwner, ProgressRange, Qt::WindowModal);
         FLastShownAt = now - ProgressRefreshMs;
     }
     if (now - FLastShownAt >= ProgressRefreshMs) {

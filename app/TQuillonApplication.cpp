@@ -8,7 +8,11 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "document/TProgress.h"
+
 #include <exception>
+#include <new>
+#include <stdexcept>
 
 namespace
 {
@@ -20,9 +24,15 @@ void DefaultErrorBox(const QString& AMessage)
     box.exec();
 }
 
+// Our own errors carry their message in words; what the standard library raises carries a
+// library name ("std::bad_alloc", "basic_string::_M_create") that means nothing to a user.
 QString MessageOf(const std::exception& E)
 {
-    return QString::fromUtf8(E.what());
+    if (dynamic_cast<const Exception*>(&E))
+        return QString::fromUtf8(E.what());
+    if (dynamic_cast<const std::bad_alloc*>(&E) || dynamic_cast<const std::length_error*>(&E))
+        return QStringLiteral("Not enough memory for this operation. Nothing has been changed.");
+    return QStringLiteral("The operation failed because of an internal error. Nothing has been changed.");
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 // read window, the red change marks, and the bookmarks.
 #include "app/uDataFrame.h"
 
+#include "app/TOperationProgress.h"
 #include "app/TPageSearch.h"
 #include "app/uFileNameBytes.h"
 #include "app/TQuillonApplication.h"
 #include "app/uSelections.h"
 #include "platform/THexViewWidget.h"
+#include "view/KvHexView.Actions.h"
 #include "view/TCanvas.h"
 #include "view/TCustomHexViewHeader.h"
 #include "view/THexViewColorMap.h"
@@ -67,8 +69,8 @@ TPageFrame::TPageFrame(QWidget* AOwner)
         return QMessageBox::question(window(), QStringLiteral("Confirm"), AMessage) == QMessageBox::Yes;
     };
     OnSaveAsDialog = [this] {
-        return QFileDialog::getSaveFileName(window(), QString(), QString(), QStringLiteral("All files (*.*)"), nullptr,
-            QFileDialog::DontConfirmOverwrite);
+        // It starts beside the document and asks before replacing a file, as the window's does.
+        return QFileDialog::getSaveFileName(window(), QString(), FFilePath, QStringLiteral("All files (*)"));
     };
     OnChangedOnDisk = [this](const QString& AMessage, bool AOverwriteAllowed) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Confirm"), AMessage, QMessageBox::NoButton, window());
@@ -81,6 +83,13 @@ TPageFrame::TPageFrame(QWidget* AOwner)
         if (box.clickedButton() == saveAs)
             return TChangedAnswer::caSaveAs;
         return overwrite && box.clickedButton() == overwrite ? TChangedAnswer::caOverwrite : TChangedAnswer::caCancel;
+    };
+    OnAskSaveWithoutUndo = [this](const QString& AReason) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillon"),
+            AReason + QStringLiteral("\n\nSave anyway? Undo will not reach back past this save."),
+            QMessageBox::Save | QMessageBox::Cancel, window());
+        box.setDefaultButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Save;
     };
 }
 
@@ -319,8 +328,21 @@ void TPageFrame::Save(const QString& FilePath)
                                          "save it under another name.")
                               .arg(FileName(), ReadOnlyReason())
                               .toStdString());
+    const QString what = FilePath.isEmpty() ? QStringLiteral("Saving") : QStringLiteral("Saving as");
     try {
-        FDoc.Save(ToPath(FilePath));
+        RunOperation(
+            what,
+            [&](const TProgressFunc& AProgress) {
+                try {
+                    FDoc.Save(ToPath(FilePath), AProgress);
+                } catch (const EUndoStoreFull& e) {
+                    if (!OnAskSaveWithoutUndo(QString::fromUtf8(e.what())))
+                        throw EOperationCancelled();
+                    FDoc.History().DropUndoOnSave();
+                    FDoc.Save(ToPath(FilePath), AProgress);
+                }
+            },
+            true);
     } catch (const EFileChanged& e) {
         if (!FilePath.isEmpty())
             throw;
@@ -343,7 +365,7 @@ void TPageFrame::SaveChangedFile(const EFileChanged& AError)
         : TChangedAnswer::caCancel;
     if (answer == TChangedAnswer::caOverwrite && AError.SizeUnchanged()) {
         FDoc.AcceptDiskState();
-        FDoc.Save();
+        Save();
         FChangedBar->hide();
         return;
     }
@@ -351,6 +373,26 @@ void TPageFrame::SaveChangedFile(const EFileChanged& AError)
     if (path.isEmpty())
         throw EOperationCancelled();
     Save(path);
+}
+
+void TPageFrame::RunOperation(
+    const QString& AWhat, const std::function<void(const TProgressFunc&)>& ABody, bool APassCancel)
+{
+    if (FBusy)
+        return;
+    FBusy = true;
+    struct TIdle {
+        bool& Busy;
+        ~TIdle() { Busy = false; }
+    } idle { FBusy };
+    TOperationProgress dialog(this, AWhat);
+    const TProgressFunc progress = OnProgress ? OnProgress(AWhat) : dialog.Func();
+    try {
+        ABody(progress);
+    } catch (const EOperationCancelled&) {
+        if (APassCancel)
+            throw;
+    }
 }
 
 void TPageFrame::AfterSave(const QString& AFilePath)
@@ -451,10 +493,10 @@ void TPageFrame::HexViewEdit(TObject*, const TDrawParam& ACursor, const TEditPar
     rec.Column = ACursor.Column;
     rec.CharIndex = ACursor.CharIndex;
     const int32_t n = std::clamp(AData.ValueSize, 0, 8);
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = 0; i < n; ++i)
         rec.Buff.push_back(uint8_t(uint64_t(AData.NewValue) >> (8 * i)));
-        rec.OrigBuf.push_back(uint8_t(uint64_t(AData.OldValue) >> (8 * i)));
-    }
+    if (rec.Buff.empty())
+        return;
     PushUndo(std::move(rec));
     Handled = true;
 }
@@ -467,20 +509,27 @@ void TPageFrame::FillZeros()
     const int64_t hi = std::max(FHexView->SelStart(), FHexView->SelEnd());
     if (lo < 0)
         return;
+    const int64_t len = std::min<int64_t>(hi - lo + 1, std::max<int64_t>(FDoc.HighAddress() - lo, 0));
+    if (len <= 0)
+        return;
+    // The record is the range and the byte, whatever the length; only the repaint reads.
+    TUndoRec rec = TUndoRec::Fill(lo, len, 0);
     const TSelectPoint place = FHexView->AddressToSelectPoint(lo);
-    TUndoRec rec;
-    rec.AddrVA = lo;
     rec.RowIndex = place.RowIndex;
     rec.Column = place.Column;
     rec.CharIndex = place.CharIndex;
-    const int64_t len = std::min<int64_t>(hi - lo + 1, std::max<int64_t>(FDoc.Buffer()->Size() - lo, 0));
-    if (len <= 0)
-        return;
-    rec.OrigBuf.resize(size_t(len));
-    FDoc.Buffer()->SetPosition(lo);
-    FDoc.Buffer()->ReadBuffer(rec.OrigBuf.data(), len);
-    rec.Buff.assign(size_t(len), 0);
-    PushUndo(std::move(rec));
+    RunOperation(QStringLiteral("Filling with zeros"), [&](const TProgressFunc& AProgress) {
+        ReportProgress(AProgress, 0, len);
+        PushUndo(std::move(rec));
+    });
+}
+
+void TPageFrame::CopySelected(TCopyStyle AStyle, IClipboard& AClipboard)
+{
+    static const char* const What[] = { "Copying as text", "Copying the address", "Copying as bytes",
+        "Copying as a Pascal array", "Copying as a C array", "Copying as assembler opcodes" };
+    RunOperation(QString::fromUtf8(What[size_t(AStyle)]),
+        [&](const TProgressFunc& AProgress) { ::CopySelected(*FHexView, AStyle, AClipboard, AProgress); });
 }
 
 void TPageFrame::PushUndo(TUndoRec ARec)

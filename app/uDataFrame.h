@@ -5,6 +5,7 @@
 #include "document/TDataSearch.h"
 #include "document/TDocumentFile.h"
 #include "document/TEditHistory.h"
+#include "document/TProgress.h"
 #include "view/KvHexView.Common.h"
 
 #include <QString>
@@ -18,6 +19,7 @@
 
 class QFileSystemWatcher;
 class QLabel;
+class IClipboard;
 class TKvHexView;
 class THexViewWidget;
 class TPageSearch;
@@ -67,6 +69,21 @@ public:
     // The bar's buttons: Reload (after a confirmation when there are edits) and Keep my edits.
     void ChangedBarReload();
     void ChangedBarKeep();
+    // Writes the unsaved edits. An empty FilePath saves in place; any other path creates that
+    // file (EFCreateError "Cannot create file "%s". %s"), copies the stored bytes, switches the
+    // document to it and then writes the edits. A failed write raises "Stream write error" and
+    // leaves the history as it was. A long save shows its progress and can be cancelled, which
+    // raises EOperationCancelled. When the undo store cannot keep what the save overwrites, the
+    // user chooses between saving without undo past this point and not saving (cancelled).
+    void Save(const QString& FilePath = QString());
+
+    // Runs one long operation of the page with AWhat in its progress dialog. One at a time: a
+    // second one while the first runs does nothing. A cancelled operation has changed nothing;
+    // EOperationCancelled reaches the caller only when APassCancel asks for it.
+    void RunOperation(
+        const QString& AWhat, const std::function<void(const TProgressFunc&)>& ABody, bool APassCancel = false);
+    // An operation runs: commands that would collide with it are disabled.
+    bool Busy() const { return FBusy; }
 
     bool Active() const;
     bool FileMode() const { return Active(); }
@@ -87,6 +104,9 @@ public:
     bool Modifyed() const;
     // Records an edit that sets every selected byte to 0.
     void FillZeros();
+    // Copies the view's selection in AStyle to AClipboard as a long operation: over the size
+    // limit it is refused at once; cancelled, the clipboard keeps what it had.
+    void CopySelected(TCopyStyle AStyle, IClipboard& AClipboard);
 
     // Bookmarks 0..9, each on the first byte of a row.
     bool BookmarkPresent(int Index) const;
@@ -114,6 +134,11 @@ public:
     // A short note for the status bar: a file opened without its lock, typing into a
     // read-only document, a file reloaded after another program changed it.
     std::function<void(const QString&)> OnStatusMessage;
+    // Seams of long operations: the progress report for an operation named AWhat (default: a
+    // progress dialog that appears after half a second), and the question whether to save
+    // although the undo store is full (AReason says why; default: a message box).
+    std::function<TProgressFunc(const QString& AWhat)> OnProgress;
+    std::function<bool(const QString& AReason)> OnAskSaveWithoutUndo;
 
 signals:
     // The tab that holds the page should show this caption (the document's file name).
@@ -157,6 +182,7 @@ private:
     QWidget* FChangedBar = nullptr;
     // The file as it was when the user chose to keep the edits: that change is not told again.
     TFileStamp FKeptStamp;
+    bool FBusy = false;
     // The page's own bookmark table: -1 marks an empty slot, so the row at address 0 can hold
     // a bookmark too. The view's slots mirror it for drawing the marks.
     std::array<int64_t, 10> FBookmarks;

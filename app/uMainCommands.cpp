@@ -214,7 +214,15 @@ void TdlgHexEditor::BindCommandRules()
     auto bind = [this](const QString& AName, TCommand::THandler AExecute, TCommand::THandler AUpdate) {
         TCommand* c = Command(AName);
         c->OnExecute = std::move(AExecute);
-        c->OnUpdate = std::move(AUpdate);
+        // While a long operation runs on the page, nothing may start beside it.
+        c->OnUpdate = [this, update = std::move(AUpdate)](TCommand* C) {
+            if (update)
+                update(C);
+            else
+                C->setEnabled(true);
+            if (PageActive() && ActiveFrame()->Busy())
+                C->setEnabled(false);
+        };
     };
 
     bind(

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -22,6 +23,21 @@ inline std::string TempPath(const std::string& AName)
 {
     const char* dir = std::getenv("TMPDIR");
     return std::string(dir && *dir ? dir : "/tmp") + "/quillon_bench_" + AName;
+}
+
+// A size line of /proc/self/status ("VmRSS:", "VmHWM:") in bytes; -1 when it is missing.
+inline int64_t StatusBytes(const char* AField)
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    char line[256];
+    int64_t result = -1;
+    const size_t n = std::strlen(AField);
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, AField, n) == 0)
+            result = std::atoll(line + n) * 1024;
+    if (f)
+        std::fclose(f);
+    return result;
 }
 
 inline int64_t FileSize(const std::string& APath)

@@ -28,12 +28,7 @@ constexpr int FileCount = 4;
 // The process's resident set in bytes, from the kernel's own account.
 int64_t ResidentBytes()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stoll(line.substr(6)) * 1024;
-    return -1;
+    return benchfiles::StatusBytes("VmRSS:");
 }
 
 void Paint(TKvHexView& AView, QImage& AImage)

@@ -3,6 +3,7 @@
 // (1280 x 900, QPainter into a QImage). Their baselines run in the same process: one pread of
 // 64 MiB from the page cache, and a full frame painted again with no I/O.
 #include "BenchFiles.h"
+#include "BenchPage.h"
 #include "BenchMain.h"
 
 #include "app/uDataFrame.h"
@@ -22,77 +23,7 @@
 namespace
 {
 
-constexpr int32_t FrameWidth = 1280;
-constexpr int32_t FrameHeight = 900;
-constexpr int64_t GiB = int64_t(1) << 30;
-constexpr int64_t WindowSize = int64_t(64) << 20;
-
-// A shown page whose view area is exactly one frame, and the image its frames are painted into.
-class TBenchPage
-{
-public:
-    TBenchPage()
-        : FImage(FrameWidth, FrameHeight, QImage::Format_ARGB32_Premultiplied)
-    {
-        FPage.resize(FrameWidth, FrameHeight);
-        FPage.show();
-        // The scroll bars take their share of the page: grow it until the viewport is a frame.
-        const int32_t dw = FrameWidth - FPage.HexViewWidget()->ClientWidth();
-        const int32_t dh = FrameHeight - FPage.HexViewWidget()->ClientHeight();
-        FPage.resize(FrameWidth + dw, FrameHeight + dh);
-        QApplication::processEvents();
-        FPage.OnFileProblem = [](const QString&) {};
-    }
-    ~TBenchPage() { FPage.Close(); }
-
-    TPageFrame& Page() { return FPage; }
-    TKvHexView& View() { return *FPage.HexView(); }
-
-    void Paint()
-    {
-        TQtCanvas canvas(FImage);
-        View().Paint(canvas);
-    }
-    void Open(const std::string& APath) { FPage.OpenFile(QString::fromStdString(APath)); }
-    // Opens APath with AAddress in view and paints that frame once, so that its windows are full.
-    void OpenAt(const std::string& APath, int64_t AAddress)
-    {
-        Open(APath);
-        View().FocusOnAddress(AAddress, TCaretChangeMode::ccmSetNewSelection);
-        Paint();
-    }
-
-private:
-    TPageFrame FPage;
-    QImage FImage;
-};
-
-bool FrameFits(benchmark::State& AState, TBenchPage& APage)
-{
-    const THexViewWidget& w = *APage.Page().HexViewWidget();
-    if (w.ClientWidth() == FrameWidth && w.ClientHeight() == FrameHeight)
-        return true;
-    AState.SkipWithError("the view area is not 1280 x 900");
-    return false;
-}
-
-void BaselinePread64MiB(benchmark::State& AState)
-{
-    const std::string path = benchfiles::RandomFile("pread_64m.bin", WindowSize);
-    int fd = ::open(path.c_str(), O_RDONLY);
-    // The target is touched once before timing, as a window that has been filled before.
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[size_t(WindowSize)]);
-    std::memset(buffer.get(), 0, size_t(WindowSize));
-    for (auto _ : AState) {
-        if (::pread(fd, buffer.get(), size_t(WindowSize), 0) != WindowSize) {
-            AState.SkipWithError("pread failed");
-            break;
-        }
-        benchmark::ClobberMemory();
-    }
-    ::close(fd);
-    AState.SetBytesProcessed(int64_t(AState.iterations()) * WindowSize);
-}
+using namespace benchpage;
 
 // Opening a 64 GiB file and painting its first frame, which fills the shown window and the
 // window of stored bytes the change marks compare against. The page opens one file after another,

@@ -80,10 +80,16 @@ void TDataSearch::Search(TSearchStyle ASearchStyle)
             return;
         FSearchPos = 0;
         FHasSearchResult = false;
+        FKeptCount = 0;
         break;
     case TSearchStyle::ssContinue:
         break;
     case TSearchStyle::ssSelAndContinue: {
+        if (FKeptCount >= MaxKeptMatches) {
+            FHost.ShowSearchMessage(u"The list of kept matches is full: one search keeps at most 1,000,000 matches.");
+            return;
+        }
+        ++FKeptCount;
         int64_t L = int64_t(FSearchBuff.size());
         FHost.DropSelectionsAtTag(SearchCurrentTag);
         FHost.AddSelection(SearchKeptTag, FSearchPos - L, FSearchPos - 1, GetSearchColor(false, FHost.IsDarkMode()));

@@ -58,6 +58,9 @@ public:
     // Bytes scanned between two progress reports.
     static constexpr int64_t ProgressStep = 1 << 20;
     static constexpr int32_t DefaultChunkSize = 4096;
+    // The most matches one search keeps with "Select and Find Next"; the list past it would only
+    // cost memory nobody can look through.
+    static constexpr int64_t MaxKeptMatches = 1000000;
 
     explicit TDataSearch(IDataSearchHost& AHost);
     TDataSearch(const TDataSearch&) = delete;
@@ -72,6 +75,8 @@ public:
     const std::vector<uint8_t>& SearchBuff() const { return FSearchBuff; }
     // Where the next step starts: the first address behind the last match, 0 when idle.
     int64_t SearchPos() const { return FSearchPos; }
+    // Matches kept by the current search.
+    int64_t KeptCount() const { return FKeptCount; }
 
     // Bytes read per step for search bytes of length L: 4,096, or twice L when that is more,
     // so that every step moves on by at least L + 1 bytes however long the search bytes are.
@@ -91,5 +96,6 @@ private:
     std::vector<uint8_t> FSearchBuff;
     int64_t FSearchPos = 0;
     bool FHasSearchResult = false;
+    int64_t FKeptCount = 0;
     std::vector<uint8_t> FChunk;
 };

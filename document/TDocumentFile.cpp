@@ -209,8 +209,13 @@ void TDocumentFile::Save(const std::string& AFileName, const TProgressFunc& APro
     if (AFileName.empty() && !FHistory.Modified())
         return; // nothing to write needs no flush either: a read-only document saves quietly
     try {
-        if (AFileName.empty()) {
+        if (AFileName.empty())
             CheckFileUnchanged();
+        // Before anything is written: the bytes the save overwrites, or leaves behind in the old
+        // file, that undo may show again go to the undo store (raises EUndoStoreFull or
+        // EOperationCancelled with the file untouched).
+        FHistory.KeepUndoBytes(*FStream, AProgress);
+        if (AFileName.empty()) {
             SaveInPlace(AProgress);
         } else {
             SaveAs(AFileName, AProgress);
@@ -315,12 +320,13 @@ void TDocumentFile::SaveInPlace(const TProgressFunc& AProgress)
             journal.Remove();
             Restamp();
         } catch (const EStreamError&) {
-            // Neither forward nor back: the journal stays for the next open, and the history
-            // takes the old bytes, so the screen and the next save rest on the file as it was.
-            try {
-                FHistory.WriteFailed(journal.OldBytes(writtenEnd));
-            } catch (const EStreamError&) {
-            }
+            // Neither forward nor back: the journal stays for the next open. The undo store holds
+            // the old bytes, so the screen is right; the history marks the spans for the next save.
+            TEditHistory::TFileBackup written;
+            for (const auto& [addr, len] : spans)
+                if (addr < writtenEnd)
+                    written.push_back({ addr, std::min(len, writtenEnd - addr) });
+            FHistory.WriteFailed(std::move(written));
         }
         throw;
     }

@@ -80,6 +80,8 @@ public:
     // a cancel puts back what was written (or removes the temporary file) and raises
     // EOperationCancelled. A failure leaves the history as it was; raises the file layer's
     // error, or EFileChanged when another program changed the file since it was last seen.
+    // Raises EUndoStoreFull, with the file untouched, when the undo store cannot keep what the
+    // save would overwrite; the history's DropUndoOnSave lets the next save go on without it.
     void Save(const std::string& AFileName = {}, const TProgressFunc& AProgress = {});
 
     // What another program did to the file since the document last saw it.

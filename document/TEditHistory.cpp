@@ -5,25 +5,53 @@
 #include <climits>
 #include <cstring>
 
+namespace
+{
+
+// Bytes a save moves at a time: memory stays flat however long the spans are.
+constexpr int64_t WriteBlockSize = 1024 * 1024;
+
+int64_t TotalLen(const std::vector<TEditHistory::TSpan>& ASpans)
+{
+    int64_t total = 0;
+    for (const TEditHistory::TSpan& s : ASpans)
+        total += s.Len;
+    return total;
+}
+
+} // namespace
+
+TUndoRec TUndoRec::Fill(int64_t AAddr, int64_t ALen, uint8_t AByte)
+{
+    TUndoRec r;
+    r.AddrVA = AAddr;
+    r.FillLen = ALen;
+    r.FillByte = AByte;
+    return r;
+}
+
+void TUndoRec::LayOver(int64_t AAddr, int64_t ASize, uint8_t* pBuff) const
+{
+    const int64_t from = std::max(AAddr, AddrVA);
+    const int64_t to = std::min(AAddr + ASize, End());
+    if (from >= to)
+        return;
+    if (IsFill())
+        std::memset(pBuff + (from - AAddr), FillByte, size_t(to - from));
+    else
+        std::memcpy(pBuff + (from - AAddr), Buff.data() + (from - AddrVA), size_t(to - from));
+}
+
 void TEditHistory::PushUndo(TUndoRec ARec)
 {
-    if (FTopIndex < FSavedIndex)
-        KeepDiscardedSavedRecords();
+    // Undone records that the file holds are about to go with the redo tail: their spans stay
+    // pending, so the next save puts the shown bytes back over them.
+    for (int32_t i = FTopIndex; i < FSavedIndex; ++i)
+        FDirty.push_back({ FStack[size_t(i)].AddrVA, FStack[size_t(i)].Len() });
+    FSavedIndex = std::min(FSavedIndex, FTopIndex);
     FStack.erase(FStack.begin() + FTopIndex, FStack.end());
     FStack.push_back(std::move(ARec));
     FTopIndex = Count();
-}
-
-// The records between FTopIndex and FSavedIndex are in the file but about to be dropped with the
-// redo tail. Their old bytes, newest first, turn the file back into the state of FTopIndex
-// records, so from here on the file counts as holding FTopIndex records plus these fixes.
-void TEditHistory::KeepDiscardedSavedRecords()
-{
-    for (int32_t i = FSavedIndex - 1; i >= FTopIndex; --i) {
-        const TUndoRec& r = FStack[size_t(i)];
-        FFileFixes.push_back({ r.AddrVA, std::vector<uint8_t>(r.OrigBuf.begin(), r.OrigBuf.begin() + r.Buff.size()) });
-    }
-    FSavedIndex = FTopIndex;
 }
 
 const TUndoRec* TEditHistory::Undo()
@@ -42,100 +70,128 @@ const TUndoRec* TEditHistory::Redo()
     return &FStack[size_t(FTopIndex - 1)];
 }
 
-// Visits, in the order in which they must be applied over the file's bytes, every span that
-// makes the file show the current state: first the fixes for records lost after a save, then
-// the records the file lacks (new bytes) or holds too many of (old bytes, newest first).
-template <typename F> void TEditHistory::ForEachPending(F AVisit) const
+// The newest applied record that covers the whole window: nothing under it can show through.
+int32_t TEditHistory::NewestCovering(int64_t AddrVA, int64_t ASize) const
 {
-    for (const TFileFix& f : FFileFixes)
-        AVisit(TSpan { f.AddrVA, f.Bytes.data(), int64_t(f.Bytes.size()) });
-    if (FSavedIndex <= FTopIndex) {
-        for (int32_t i = FSavedIndex; i < FTopIndex; ++i) {
-            const TUndoRec& r = FStack[size_t(i)];
-            AVisit(TSpan { r.AddrVA, r.Buff.data(), int64_t(r.Buff.size()) });
-        }
-    } else {
-        for (int32_t i = FSavedIndex - 1; i >= FTopIndex; --i) {
-            const TUndoRec& r = FStack[size_t(i)];
-            AVisit(TSpan { r.AddrVA, r.OrigBuf.data(), int64_t(r.Buff.size()) });
-        }
+    for (int32_t i = FTopIndex - 1; i >= 0; --i) {
+        const TUndoRec& r = FStack[size_t(i)];
+        if (r.AddrVA <= AddrVA && r.End() >= AddrVA + ASize)
+            return i;
     }
+    return -1;
 }
 
-void TEditHistory::BufferUpdate(int64_t AddrVA, int32_t ASize, uint8_t* pBuff) const
+// The shown state at an address is the newest applied record there; where there is none, the
+// file's byte from before the history began: the undo store's copy once a save overwrote it,
+// else the file's own byte. None of this depends on how many records the file holds.
+void TEditHistory::BufferUpdate(int64_t AddrVA, int32_t ASize, uint8_t* pBuff)
 {
-    const int64_t winEnd = AddrVA + ASize;
-    ForEachPending([&](const TSpan& s) {
-        const int64_t from = std::max(AddrVA, s.AddrVA);
-        const int64_t to = std::min(winEnd, s.AddrVA + s.Len);
-        if (from < to)
-            std::memcpy(pBuff + (from - AddrVA), s.Data + (from - s.AddrVA), size_t(to - from));
-    });
+    int32_t first = NewestCovering(AddrVA, ASize);
+    if (first < 0) {
+        FStore.Overlay(AddrVA, ASize, pBuff);
+        first = 0;
+    }
+    for (int32_t i = first; i < FTopIndex; ++i)
+        FStack[size_t(i)].LayOver(AddrVA, ASize, pBuff);
+}
+
+void TEditHistory::ShownBytes(TStream& AFile, int64_t AddrVA, int32_t ASize, uint8_t* pBuff)
+{
+    if (NewestCovering(AddrVA, ASize) < 0) {
+        AFile.SetPosition(AddrVA);
+        const int64_t got = AFile.ReadUpTo(pBuff, ASize);
+        std::memset(pBuff + got, 0, size_t(ASize - got));
+    }
+    BufferUpdate(AddrVA, ASize, pBuff);
+}
+
+std::vector<TEditHistory::TSpan> TEditHistory::PendingSpans() const
+{
+    std::vector<TSpan> spans = FDirty;
+    for (int32_t i = std::min(FSavedIndex, FTopIndex); i < std::max(FSavedIndex, FTopIndex); ++i)
+        spans.push_back({ FStack[size_t(i)].AddrVA, FStack[size_t(i)].Len() });
+    return spans;
 }
 
 TEditHistory::TRanges TEditHistory::PendingRanges() const
 {
     TRanges spans;
-    ForEachPending([&](const TSpan& s) {
+    for (const TSpan& s : PendingSpans())
         if (s.Len > 0)
             spans.emplace_back(s.AddrVA, s.Len);
-    });
     std::sort(spans.begin(), spans.end());
     TRanges merged;
     for (const auto& [addr, len] : spans) {
-        if (!merged.empty() && addr <= merged.back().first + merged.back().second) {
-            auto& last = merged.back();
-            last.second = std::max(last.second, addr + len - last.first);
-        } else {
+        if (!merged.empty() && addr <= merged.back().first + merged.back().second)
+            merged.back().second = std::max(merged.back().second, addr + len - merged.back().first);
+        else
             merged.emplace_back(addr, len);
-        }
     }
     return merged;
 }
 
-void TEditHistory::WritePending(TStream& AStream) const
+void TEditHistory::KeepUndoBytes(TStream& AFile, const TProgressFunc& AProgress)
 {
-    ForEachPending([&](const TSpan& s) {
-        AStream.SetPosition(s.AddrVA);
-        AStream.WriteBuffer(s.Data, s.Len);
-    });
+    if (FDropUndoOnSave)
+        return;
+    const std::vector<TSpan> spans = PendingSpans();
+    const int64_t total = TotalLen(spans);
+    int64_t done = 0;
+    for (const TSpan& s : spans)
+        FStore.Keep(AFile, s.AddrVA, s.Len, AProgress, done, total);
+    ReportProgress(AProgress, total, total);
 }
 
-TEditHistory::TFileBackup TEditHistory::BackupPending(TStream& AStream) const
+void TEditHistory::WritePending(TStream& AStream, const TProgressFunc& AProgress)
 {
-    TFileBackup backup;
-    ForEachPending([&](const TSpan& s) {
-        std::vector<uint8_t> bytes(size_t(s.Len));
-        AStream.SetPosition(s.AddrVA);
-        bytes.resize(size_t(AStream.ReadUpTo(bytes.data(), s.Len)));
-        backup.emplace_back(s.AddrVA, std::move(bytes));
-    });
-    return backup;
+    KeepUndoBytes(AStream);
+    const std::vector<TSpan> spans = PendingSpans();
+    const int64_t total = TotalLen(spans);
+    std::vector<uint8_t> block(size_t(std::min(WriteBlockSize, std::max<int64_t>(total, 1))));
+    int64_t done = 0;
+    for (const TSpan& s : spans) {
+        for (int64_t off = 0; off < s.Len;) {
+            ReportProgress(AProgress, done, total);
+            const auto n = int32_t(std::min<int64_t>(int64_t(block.size()), s.Len - off));
+            // The shown bytes never depend on the spans written so far: the undo store holds the
+            // old bytes of every pending span, and the records hold the new ones.
+            ShownBytes(AStream, s.AddrVA + off, n, block.data());
+            AStream.SetPosition(s.AddrVA + off);
+            AStream.WriteBuffer(block.data(), n);
+            off += n;
+            done += n;
+        }
+    }
+    ReportProgress(AProgress, total, total);
+}
+
+TEditHistory::TFileBackup TEditHistory::BackupPending(TStream& AStream)
+{
+    KeepUndoBytes(AStream);
+    return PendingSpans();
 }
 
 void TEditHistory::WriteFailed(TFileBackup ABackup)
 {
-    std::vector<TFileFix> fixes;
-    fixes.reserve(ABackup.size() + FFileFixes.size());
-    for (auto& [addr, bytes] : ABackup)
-        fixes.push_back({ addr, std::move(bytes) });
-    for (TFileFix& f : FFileFixes)
-        fixes.push_back(std::move(f));
-    FFileFixes = std::move(fixes);
+    FDirty.insert(FDirty.end(), ABackup.begin(), ABackup.end());
 }
 
 void TEditHistory::MarkSaved()
 {
     FSavedIndex = FTopIndex;
-    FFileFixes.clear();
+    FDirty.clear();
+    if (FDropUndoOnSave)
+        Clear();
 }
 
 void TEditHistory::Clear()
 {
     FStack.clear();
-    FFileFixes.clear();
+    FDirty.clear();
+    FStore.Clear();
     FTopIndex = 0;
     FSavedIndex = 0;
+    FDropUndoOnSave = false;
 }
 
 // ---- Change flags ----------------------------------------------------------------------------

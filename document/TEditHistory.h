@@ -1,7 +1,9 @@
 // The edit history of a document page: the records, the applied and saved indexes, the overlay
-// that lays the unsaved part over a read window, and the per-row change flags of the red marks.
+// that lays the records over a read window, and the per-row change flags of the red marks.
 #pragma once
 
+#include "document/TProgress.h"
+#include "document/TUndoStore.h"
 #include "view/KvHexView.Common.h"
 #include "view/TStream.h"
 
@@ -9,14 +11,25 @@
 #include <utility>
 #include <vector>
 
-// One edit: the new bytes at AddrVA, the bytes they replaced, and where the caret goes back to.
+// One edit: the new bytes at AddrVA and where the caret goes back to. A typed edit holds its few
+// bytes; a fill of any length holds only its length and byte. The bytes an edit replaced are
+// not kept here: they are the file's bytes under the older records, or the undo store's once a
+// save has overwritten them.
 struct TUndoRec {
     int64_t AddrVA = 0;
     std::vector<uint8_t> Buff;
-    std::vector<uint8_t> OrigBuf;
+    int64_t FillLen = 0;
+    uint8_t FillByte = 0;
     int64_t RowIndex = 0;
     TColumnType Column = TColumnType::ctNone;
     int32_t CharIndex = 0;
+
+    static TUndoRec Fill(int64_t AAddr, int64_t ALen, uint8_t AByte);
+    bool IsFill() const { return Buff.empty(); }
+    int64_t Len() const { return IsFill() ? FillLen : int64_t(Buff.size()); }
+    int64_t End() const { return AddrVA + Len(); }
+    // Puts the record's bytes over its intersection with the ASize bytes at AAddr.
+    void LayOver(int64_t AAddr, int64_t ASize, uint8_t* pBuff) const;
 };
 
 // The records, oldest first, with FTopIndex records applied and the file holding FSavedIndex of
@@ -24,6 +37,12 @@ struct TUndoRec {
 class TEditHistory
 {
 public:
+    // A span of the file: AddrVA .. AddrVA + Len - 1.
+    struct TSpan {
+        int64_t AddrVA;
+        int64_t Len;
+    };
+
     TEditHistory() = default;
     TEditHistory(const TEditHistory&) = delete;
     TEditHistory& operator=(const TEditHistory&) = delete;
@@ -38,21 +57,34 @@ public:
     bool UndoPresent() const { return FTopIndex > 0; }
     bool RedoPresent() const { return FTopIndex < Count(); }
     // The file on disk differs from the shown state by at least one record.
-    bool Modified() const { return FTopIndex != FSavedIndex || !FFileFixes.empty(); }
+    bool Modified() const { return FTopIndex != FSavedIndex || !FDirty.empty(); }
 
-    // The address ranges (start, length) where the shown state may differ from the file: the
-    // union of every pending record's span and of the file fixes, merged, in address order.
+    // Lays the shown state over a freshly filled window of ASize bytes of AFile at AddrVA.
+    void BufferUpdate(int64_t AddrVA, int32_t ASize, uint8_t* pBuff);
+    // The ASize shown bytes at AddrVA, read from AFile only where no record covers them all.
+    void ShownBytes(TStream& AFile, int64_t AddrVA, int32_t ASize, uint8_t* pBuff);
+
+    // The spans where the file and the shown state may differ, in no particular order.
+    std::vector<TSpan> PendingSpans() const;
+    // The same as address ranges (start, length), merged where they overlap or touch, in
+    // address order: what a save scans.
     using TRanges = std::vector<std::pair<int64_t, int64_t>>;
     TRanges PendingRanges() const;
-    // Lays the pending bytes over a freshly filled window of ASize bytes at AddrVA.
-    void BufferUpdate(int64_t AddrVA, int32_t ASize, uint8_t* pBuff) const;
-    // Writes the pending bytes at their addresses; raises the stream's write error. Marks nothing.
-    void WritePending(TStream& AStream) const;
-    // The file's present bytes under every span WritePending is about to write, address first.
-    using TFileBackup = std::vector<std::pair<int64_t, std::vector<uint8_t>>>;
-    TFileBackup BackupPending(TStream& AStream) const;
-    // A save failed part-way: the file may now hold any of the spans it was writing. The backed-up
-    // bytes go under everything else, so the screen and the next save rest on the old file again.
+    // Before a save overwrites the pending spans of AFile: copies the bytes there that the
+    // history may show again into the undo store. Raises EUndoStoreFull when the store's disk
+    // cannot take them, EOperationCancelled when AProgress says stop; the file is untouched then.
+    void KeepUndoBytes(TStream& AFile, const TProgressFunc& AProgress = {});
+    // The user chose to save although the undo store is full: the next save keeps nothing and
+    // empties the history once the file holds the shown state.
+    void DropUndoOnSave() { FDropUndoOnSave = true; }
+
+    // Writes the shown bytes over the pending spans; raises the stream's write error. Marks nothing.
+    void WritePending(TStream& AStream, const TProgressFunc& AProgress = {});
+    // The spans WritePending is about to write, with the bytes there kept for undo first.
+    using TFileBackup = std::vector<TSpan>;
+    TFileBackup BackupPending(TStream& AStream);
+    // A save failed part-way: the file may now hold any of the spans it was writing, so the next
+    // save rewrites them whatever the history does meanwhile.
     void WriteFailed(TFileBackup ABackup);
     // The file now holds the shown state.
     void MarkSaved();
@@ -62,27 +94,20 @@ public:
     int32_t TopIndex() const { return FTopIndex; }
     int32_t SavedIndex() const { return FSavedIndex; }
     const TUndoRec& Item(int32_t AIndex) const { return FStack.at(size_t(AIndex)); }
+    TUndoStore& Store() { return FStore; }
 
 private:
-    // Bytes to put at an address; what the file needs to reach the shown state is a list of them.
-    struct TSpan {
-        int64_t AddrVA;
-        const uint8_t* Data;
-        int64_t Len;
-    };
-    struct TFileFix {
-        int64_t AddrVA;
-        std::vector<uint8_t> Bytes;
-    };
-    template <typename F> void ForEachPending(F AVisit) const;
-    void KeepDiscardedSavedRecords();
+    int32_t NewestCovering(int64_t AddrVA, int64_t ASize) const;
 
     std::vector<TUndoRec> FStack;
     int32_t FTopIndex = 0;
     int32_t FSavedIndex = 0;
-    // Records the file still holds but the history lost (a new edit after undoing past the
-    // saved state): their old bytes, newest first, bring the file back to FSavedIndex records.
-    std::vector<TFileFix> FFileFixes;
+    // Spans where the file may hold bytes no applied or pending record explains: records the
+    // history dropped after the file got them, and spans of a save that failed part-way.
+    std::vector<TSpan> FDirty;
+    // The file's bytes from before the history began, where saves have overwritten them.
+    TUndoStore FStore;
+    bool FDropUndoOnSave = false;
 };
 
 // Which values of one row differ between the shown and the stored bytes, and how long a token

@@ -6,6 +6,7 @@
 #include "view/TViewShortCuts.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TKvCustomHexView;
@@ -47,11 +48,46 @@ std::u16string BytesToConstArrayText(const uint8_t* ABytes, int32_t ACount);
 // "  asm" then lines of "    db $HH, $HH ..." with 8 entries each, then "  end;".
 std::u16string BytesToAsmText(const uint8_t* ABytes, int32_t ACount);
 
+// The most characters (and bytes) one copy can hold.
+constexpr int64_t MaxCopyLength = 2147483647;
+
+// Writes the text of ACount bytes in one of the byte styles (bytes, Pascal, C++, assembler)
+// piece by piece into one text sized exactly once, so the bytes never need to be in memory together.
+class TByteTextWriter
+{
+public:
+    TByteTextWriter(TCopyStyle AStyle, int64_t ACount);
+    // The exact length of the whole text, known before a byte is read.
+    int64_t Length() const { return FLength; }
+    // Sizes AText and writes the opening; then Put the ACount bytes in order, then Finish.
+    void Start(std::u16string& AText);
+    void Put(const uint8_t* ABytes, int64_t ACount);
+    void Finish();
+
+private:
+    void Write(std::u16string_view AText);
+
+    TCopyStyle FStyle;
+    int64_t FCount;
+    int64_t FLength;
+    std::u16string FHead;
+    int64_t FIndex = 0;
+    char16_t* FOut = nullptr;
+};
+
+// Told the bytes done of the total while a long copy runs; returning false stops the copy, which
+// then leaves the clipboard as it was.
+using TCopyProgressFunc = std::function<bool(int64_t ADone, int64_t ATotal)>;
+
 // The text of AView's selection in AStyle. False (and AText untouched) when there is nothing to
-// copy: no selection, an address row without painter, or no byte selected.
-bool SelectionCopyText(TKvCustomHexView& AView, TCopyStyle AStyle, std::u16string& AText);
+// copy (no selection, an address row without painter, no byte selected) or AProgress stopped it.
+// A text past MaxCopyLength is refused, before any byte is read, with a message saying how much
+// was selected; running out of memory is said in words too.
+bool SelectionCopyText(
+    TKvCustomHexView& AView, TCopyStyle AStyle, std::u16string& AText, const TCopyProgressFunc& AProgress = {});
 // Puts that text on AClipboard, replacing what was there; does nothing when there is none.
-void CopySelected(TKvCustomHexView& AView, TCopyStyle AStyle, IClipboard& AClipboard);
+void CopySelected(
+    TKvCustomHexView& AView, TCopyStyle AStyle, IClipboard& AClipboard, const TCopyProgressFunc& AProgress = {});
 
 // A view seen through the two command interfaces: copying goes to the given clipboard.
 class THexViewCommandTarget : public TObject, public IHexViewCopyAction, public IHexViewByteViewModeAction
@@ -66,6 +102,7 @@ public:
     THexViewCommandTarget& operator=(const THexViewCommandTarget&) = delete;
 
     TKvCustomHexView& View() const { return FView; }
+    IClipboard& Clipboard() const { return FClipboard; }
 
     bool CopyCommandEnabled(TCopyStyle ACopyStyle) override;
     bool CopyCommandHandled(TCopyStyle ACopyStyle) override;

@@ -5,13 +5,15 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 bool IntersectRect(TRect& out, const TRect& a, const TRect& b)
 {
-    out = TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+    out = TRect { std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+        std::min(a.Bottom, b.Bottom) };
     if (out.IsEmpty()) {
-        out = TRect{};
+        out = TRect {};
         return false;
     }
     return true;
@@ -48,6 +50,24 @@ std::string Format(const char* fmt, ...)
         std::vsnprintf(out.data(), out.size() + 1, fmt, ap);
     va_end(ap);
     return out;
+}
+
+std::string FormatByteSize(int64_t ABytes)
+{
+    static const char* const Units[] = { "KiB", "MiB", "GiB", "TiB", "PiB" };
+    if (ABytes < 1024)
+        return Format("%lld byte%s", (long long)ABytes, ABytes == 1 ? "" : "s");
+    double value = double(ABytes) / 1024;
+    size_t unit = 0;
+    while (value >= 1024 && unit + 1 < std::size(Units)) {
+        value /= 1024;
+        ++unit;
+    }
+    // One decimal where it says something: "1.5 GiB", but "64 KiB" rather than "64.0 KiB".
+    std::string text = Format("%.1f", value);
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0)
+        text.resize(text.size() - 2);
+    return text + " " + Units[unit];
 }
 
 std::string ToUtf8(const std::u16string& s)

@@ -10,11 +10,26 @@ using TColor = uint32_t;
 
 // An explicit colour is 0x00BBGGRR; a value whose high byte is 0xFF names a system colour
 // that the platform resolves to RGB when it is drawn.
-constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b) { return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16); }
-constexpr uint8_t GetRValue(TColor c) { return uint8_t(c & 0xFF); }
-constexpr uint8_t GetGValue(TColor c) { return uint8_t((c >> 8) & 0xFF); }
-constexpr uint8_t GetBValue(TColor c) { return uint8_t((c >> 16) & 0xFF); }
-constexpr bool IsSystemColor(TColor c) { return (c & 0xFF000000u) == 0xFF000000u; }
+constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b)
+{
+    return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
+}
+constexpr uint8_t GetRValue(TColor c)
+{
+    return uint8_t(c & 0xFF);
+}
+constexpr uint8_t GetGValue(TColor c)
+{
+    return uint8_t((c >> 8) & 0xFF);
+}
+constexpr uint8_t GetBValue(TColor c)
+{
+    return uint8_t((c >> 16) & 0xFF);
+}
+constexpr bool IsSystemColor(TColor c)
+{
+    return (c & 0xFF000000u) == 0xFF000000u;
+}
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;
@@ -73,10 +88,28 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-inline TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return TRect{l, t, r, b}; }
-inline TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h) { return TRect{l, t, l + w, t + h}; }
-inline void InflateRect(TRect& r, int32_t dx, int32_t dy) { r.Left -= dx; r.Right += dx; r.Top -= dy; r.Bottom += dy; }
-inline void OffsetRect(TRect& r, int32_t dx, int32_t dy) { r.Left += dx; r.Right += dx; r.Top += dy; r.Bottom += dy; }
+inline TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b)
+{
+    return TRect { l, t, r, b };
+}
+inline TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h)
+{
+    return TRect { l, t, l + w, t + h };
+}
+inline void InflateRect(TRect& r, int32_t dx, int32_t dy)
+{
+    r.Left -= dx;
+    r.Right += dx;
+    r.Top -= dy;
+    r.Bottom += dy;
+}
+inline void OffsetRect(TRect& r, int32_t dx, int32_t dy)
+{
+    r.Left += dx;
+    r.Right += dx;
+    r.Top += dy;
+    r.Bottom += dy;
+}
 bool IntersectRect(TRect& out, const TRect& a, const TRect& b);
 
 // Modifier keys and mouse buttons as a bit set.
@@ -111,19 +144,46 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c);
 int32_t ClampToInt32(int64_t AValue);
 
 // Errors carry their formatted message (UTF-8) and leave the object as it was.
-class Exception : public std::runtime_error {
+class Exception : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
-class EStreamError : public Exception { public: using Exception::Exception; };
-class EReadError : public EStreamError { public: using EStreamError::EStreamError; };
-class EWriteError : public EStreamError { public: using EStreamError::EStreamError; };
-class EFOpenError : public EStreamError { public: using EStreamError::EStreamError; };
-class EFCreateError : public EStreamError { public: using EStreamError::EStreamError; };
-class EAssertionFailed : public Exception { public: using Exception::Exception; };
+class EStreamError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+class EReadError : public EStreamError
+{
+public:
+    using EStreamError::EStreamError;
+};
+class EWriteError : public EStreamError
+{
+public:
+    using EStreamError::EStreamError;
+};
+class EFOpenError : public EStreamError
+{
+public:
+    using EStreamError::EStreamError;
+};
+class EFCreateError : public EStreamError
+{
+public:
+    using EStreamError::EStreamError;
+};
+class EAssertionFailed : public Exception
+{
+public:
+    using Exception::Exception;
+};
 
 // printf-style formatting of an error message ("Wrong BytesInRow value (%d)").
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// A byte count as people read it in a message: "512 bytes", "64 KiB", "1.5 GiB".
+std::string FormatByteSize(int64_t ABytes);
 
 // Text conversions between the view's UTF-16 and the UTF-8 of messages and file names.
 std::string ToUtf8(const std::u16string& s);

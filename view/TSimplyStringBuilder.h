@@ -20,6 +20,12 @@ public:
     // All pieces in the order appended, or from the last appended to the first when AInverted.
     std::u16string AsString(bool AInverted = false) const;
 
+    // From now on every piece goes straight into one text with room for ACapacity characters,
+    // so a text of millions of rows keeps no string per row. Such a text joins in order only.
+    void AppendInPlace(int64_t ACapacity);
+    // The joined text, in order, handed over without a copy; the builder is empty afterwards.
+    std::u16string TakeString();
+
     // Total characters appended; 64-bit because copying a large file as text passes 2^31.
     int64_t Length() const { return FLength; }
     int32_t Count() const { return int32_t(FData.size()); }
@@ -28,4 +34,6 @@ public:
 private:
     std::vector<std::u16string> FData;
     int64_t FLength = 0;
+    bool FInPlace = false;
+    std::u16string FText;
 };

@@ -142,3 +142,23 @@ TEST_F(ApplicationFaultTest, EveryCommandOverBrokenDocumentsEndsAtWorstInTheErro
 }
 
 } // namespace
+
+// What the standard library raises is said in words, never by its name; a cancelled operation
+// shows no box at all.
+TEST(ApplicationErrorWordsTest, LibraryErrorsAreSaidInWordsAndCancelIsSilent)
+{
+    QStringList errors;
+    TQuillonApplication::ErrorBoxHandler = [&](const QString& AMessage) { errors << AMessage; };
+    TQuillonApplication::Guard([] { throw std::bad_alloc(); });
+    TQuillonApplication::Guard([] { std::string().reserve(std::string().max_size() + 1); });
+    TQuillonApplication::Guard([] { throw std::out_of_range("vector::_M_range_check"); });
+    TQuillonApplication::Guard([] { throw EOperationCancelled(); });
+    TQuillonApplication::Guard([] { throw EWriteError("Stream write error"); });
+    TQuillonApplication::ErrorBoxHandler = nullptr;
+    ASSERT_EQ(errors.size(), 4);
+    EXPECT_EQ(errors[0], QStringLiteral("Not enough memory for this operation. Nothing has been changed."));
+    EXPECT_EQ(errors[1], errors[0]);
+    EXPECT_EQ(
+        errors[2], QStringLiteral("The operation failed because of an internal error. Nothing has been changed."));
+    EXPECT_EQ(errors[3], QStringLiteral("Stream write error"));
+}

@@ -1,6 +1,7 @@
 // The document page on real temporary files: opening with the read-only fallback and the address
 // width, typing through the view, undo and redo with the caret, saving, the red change marks on
 // a recording canvas, fills by zeros, bookmarks, and files that change under an open page.
+#include "app/TQtClipboard.h"
 #include "app/uDataFrame.h"
 #include "platform/THexViewWidget.h"
 #include "tests/support/ErrorMessage.h"
@@ -11,9 +12,11 @@
 #include "view/TCustomHexViewHeader.h"
 #include "view/TKvHexView.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -358,7 +361,8 @@ TEST_F(DataFrameTest, FillByZerosToTheEndShowsZerosFromAWindowStartingInsideIt)
     View().SelectAddressRange(99, 60);
     Page.FillZeros();
     EXPECT_EQ(Page.History().Count(), 2);
-    EXPECT_EQ(Page.History().Item(1).OrigBuf[20], 0x70);
+    EXPECT_TRUE(Page.History().Item(1).IsFill());
+    EXPECT_EQ(Page.History().Item(1).Len(), 40);
     auto* stream = View().DataStream();
     stream->Seek(1000, TSeekOrigin::soBeginning); // empties the window
     EXPECT_EQ(Shown(75, 25), std::vector<uint8_t>(25, 0));
@@ -629,6 +633,97 @@ TEST_F(DataFrameTest, OpeningAfterAnInterruptedSaveFinishesItAndSaysSo)
                           .arg(QString::fromStdString(Path)) });
     EXPECT_EQ(ScratchDir::ReadAll(Path)[0], 0xC0);
     EXPECT_FALSE(Page.Modifyed());
+// ---- Long operations -----------------------------------------------------------------------------
+
+// A progress report that stops the operation at its first report.
+std::function<TProgressFunc(const QString&)> CancelAtOnce(QStringList& AWhat)
+{
+    return [&AWhat](const QString& AName) {
+        AWhat << AName;
+        return [](int64_t, int64_t) { return false; };
+    };
+}
+
+TEST_F(DataFrameTest, CancelledFillAddsNoRecordAndCancelledCopyLeavesTheClipboard)
+{
+    Open(Path);
+    QStringList what;
+    Page.OnProgress = CancelAtOnce(what);
+    View().SelectAddressRange(10, 60);
+    Page.FillZeros();
+    EXPECT_EQ(Page.History().Count(), 0);
+    EXPECT_EQ(Shown(10, 1)[0], 10);
+    EXPECT_FALSE(Page.Busy());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    Page.CopySelected(TCopyStyle::csBytes, TQtClipboard::Instance());
+    Page.CopySelected(TCopyStyle::csAsText, TQtClipboard::Instance());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    EXPECT_EQ(what, (QStringList { "Filling with zeros", "Copying as bytes", "Copying as text" }));
+
+    Page.OnProgress = nullptr;
+    Page.CopySelected(TCopyStyle::csBytes, TQtClipboard::Instance());
+    EXPECT_EQ(QGuiApplication::clipboard()->text().left(6), QStringLiteral("0A0B0C"));
+}
+
+// One operation at a time: a page that runs one starts no second one from inside it.
+TEST_F(DataFrameTest, OperationDoesNotStartWhileAnotherRuns)
+{
+    Open(Path);
+    bool inner = false;
+    Page.RunOperation(QStringLiteral("outer"), [&](const TProgressFunc&) {
+        EXPECT_TRUE(Page.Busy());
+        Page.RunOperation(QStringLiteral("inner"), [&](const TProgressFunc&) { inner = true; });
+    });
+    EXPECT_FALSE(inner);
+    EXPECT_FALSE(Page.Busy());
+}
+
+// A cancelled save says so to its caller (a closing page must not close) and changes nothing.
+TEST_F(DataFrameTest, CancelledSaveRaisesAndLeavesFileAndHistory)
+{
+    Open(Path);
+    View().SelectAddressRange(0, 99);
+    Page.FillZeros();
+    QStringList what;
+    Page.OnProgress = CancelAtOnce(what);
+    EXPECT_THROW(Page.Save(), EOperationCancelled);
+    EXPECT_EQ(ScratchDir::ReadAll(Path), PatternBytes(100));
+    EXPECT_TRUE(Page.Modifyed());
+    EXPECT_EQ(what, QStringList { "Saving" });
+}
+
+// The undo store cannot take the overwritten bytes: the user is asked, and either nothing is
+// written or the file is saved and undo ends there.
+TEST_F(DataFrameTest, FullUndoStoreAsksWhetherToSaveWithoutUndo)
+{
+    Open(Path);
+    TDisk disk;
+    Page.Document().History().Store().StoreFactory = [&disk](const std::string& AName) -> std::unique_ptr<TStream> {
+        return std::make_unique<TFaultyFileStream>(AName, TFileOpenMode::fmCreate, nullptr, &disk);
+    };
+    View().SelectAddressRange(20, 29);
+    Page.FillZeros();
+    QStringList asked;
+    for (bool answer : { false, true }) {
+        disk.WritesUntilFailure = 0;
+        Page.OnAskSaveWithoutUndo = [&](const QString& AReason) {
+            asked << AReason;
+            return answer;
+        };
+        if (!answer) {
+            EXPECT_THROW(Page.Save(), EOperationCancelled);
+            EXPECT_EQ(ScratchDir::ReadAll(Path), PatternBytes(100));
+            EXPECT_TRUE(Page.UndoPresent());
+        } else {
+            Page.Save();
+            EXPECT_EQ(ScratchDir::ReadAll(Path)[25], 0);
+            EXPECT_FALSE(Page.UndoPresent());
+            EXPECT_FALSE(Page.Modifyed());
+        }
+    }
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Not enough space in"))) << asked[0].toStdString();
 }
 
 } // namespace

@@ -99,9 +99,6 @@ protected:
     {
         TUndoRec r;
         r.AddrVA = AAddr;
-        r.OrigBuf.resize(ANew.size());
-        Doc.Buffer()->SetPosition(AAddr);
-        Doc.Buffer()->ReadBuffer(r.OrigBuf.data(), int64_t(ANew.size()));
         r.Buff = std::move(ANew);
         Doc.History().PushUndo(std::move(r));
         Doc.Refresh();

@@ -38,7 +38,6 @@ protected:
     {
         TUndoRec r;
         r.AddrVA = AAddr;
-        r.OrigBuf = Read(*ADoc.Buffer(), AAddr, int64_t(ANew.size()));
         r.Buff = std::move(ANew);
         ADoc.History().PushUndo(std::move(r));
         ADoc.Refresh();

@@ -11,12 +11,11 @@
 namespace
 {
 
-TUndoRec Rec(int64_t AAddr, std::vector<uint8_t> ANew, std::vector<uint8_t> AOld)
+TUndoRec Rec(int64_t AAddr, std::vector<uint8_t> ANew)
 {
     TUndoRec r;
     r.AddrVA = AAddr;
     r.Buff = std::move(ANew);
-    r.OrigBuf = std::move(AOld);
     return r;
 }
 
@@ -49,12 +48,7 @@ protected:
         return w;
     }
     // Records an edit of the shown bytes at AAddr, as the page does.
-    void Edit(int64_t AAddr, std::vector<uint8_t> ANew)
-    {
-        auto cur = Shown();
-        std::vector<uint8_t> old(cur.begin() + AAddr, cur.begin() + AAddr + int64_t(ANew.size()));
-        History.PushUndo(Rec(AAddr, std::move(ANew), std::move(old)));
-    }
+    void Edit(int64_t AAddr, std::vector<uint8_t> ANew) { History.PushUndo(Rec(AAddr, std::move(ANew))); }
     void Save()
     {
         History.WritePending(File);
@@ -148,9 +142,11 @@ TEST_F(EditHistoryTest, OverlayCopiesTheShareOfARecordThatOverlapsTheWindow)
     }
 }
 
-TEST_F(EditHistoryTest, OnlyTheBytesOfBuffAreUsedFromALongerOrigBuf)
+// The record does not hold the byte it replaced: after the save overwrote it, undo finds it in
+// the undo store, and the next save writes it back.
+TEST_F(EditHistoryTest, UndoPastASaveWritesTheOverwrittenByteBack)
 {
-    History.PushUndo(Rec(10, { 0xEE }, { 10, 0x77, 0x77 }));
+    History.PushUndo(Rec(10, { 0xEE }));
     Save();
     History.Undo();
     Save();
@@ -316,11 +312,7 @@ TEST(EditHistoryWindowTest, FillToTheEndShowsZerosInWindowsStartingInsideIt)
     TEditHistory history;
     TBufferedStream shown(&file, 64);
     shown.SetOnUpdate([&](int64_t a, int32_t n, uint8_t* p) { history.BufferUpdate(a, n, p); });
-    TUndoRec fill;
-    fill.AddrVA = 900;
-    fill.Buff.assign(100, 0);
-    fill.OrigBuf.assign(file.Data.begin() + 900, file.Data.end());
-    history.PushUndo(fill);
+    history.PushUndo(TUndoRec::Fill(900, 100, 0));
     for (int64_t start : { 0, 880, 899, 900, 950, 999 }) {
         shown.Invalidate();
         shown.SetPosition(start);

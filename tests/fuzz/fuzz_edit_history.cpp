@@ -1,9 +1,10 @@
 // Fuzzes a document's edit history on a real file: random typed digits and characters at random
-// places, fills with zeros, undo, redo, saves, Save As (also onto the document's own file
-// through a link, which must be refused), disks that fail in the middle of a save, saves that
-// stop for good at any write as a crash would (the file reopened must hold the old or the new
-// content), and other programs writing into the file. After every step the shown bytes must
-// equal a plain byte-array model, and after every save the file must equal it too.
+// places, fills up to the whole file, undo, redo, saves (whose overwritten bytes spill to the
+// undo store), saves cancelled part-way, saves whose undo store is full, Save As (also onto the
+// document's own file through a link, which must be refused), disks that fail in the middle of
+// a save, saves that stop for good at any write as a crash would (the file reopened must hold
+// the old or the new content), and other programs writing into the file. After every step the
+// shown bytes must equal a plain byte-array model, and after every save the file must equal it too.
 #include "document/TDocumentFile.h"
 #include "tests/support/FaultyFileStream.h"
 #include "tests/fuzz/FuzzCheck.h"
@@ -54,6 +55,8 @@ private:
 // The disk of the document: the n-th write from now, or the next flush, fails as a full or
 // broken disk would.
 TDisk GFaults;
+// The disk of the undo store, which fills up on demand.
+TDisk GStoreFaults;
 
 TBytes ReadFile(const std::string& APath)
 {
@@ -101,18 +104,23 @@ public:
             return std::make_unique<TFaultyFileStream>(AName, AMode, AOwn, &GFaults);
         };
         FShown = FDoc.Attach(FDoc.OpenStream(Path(0)), Path(0));
+        FDoc.History().Store().Directory = WorkDir() + "/cache";
+        FDoc.History().Store().StoreFactory = [](const std::string& AName) -> std::unique_ptr<TStream> {
+            return std::make_unique<TFaultyFileStream>(AName, TFileOpenMode::fmCreate, nullptr, &GStoreFaults);
+        };
         FUZZ_CHECK(!FDoc.ReadOnly(), "a fresh file opened read-only");
         FEncoder.SetEncodeType(TCharEncoderType::cetUTF8);
     }
     ~TSession()
     {
         GFaults = {};
+        GStoreFaults = {};
         FDoc.Close();
     }
 
     void Step()
     {
-        const int op = FIn.Byte() % 11;
+        const int op = FIn.Byte() % 13;
         static const bool Trace = std::getenv("QUILLON_FUZZ_TRACE") != nullptr;
         if (Trace)
             std::fprintf(stderr, "step %d: top %zu of %zu, history %d/%d saved %d\n", op, FTop, FStates.size() - 1,
@@ -148,6 +156,12 @@ public:
         case 9:
             OutsideWrite();
             break;
+        case 10:
+            CancelledSave();
+            break;
+        case 11:
+            SaveWithFullUndoStore();
+            break;
         default:
             ArmFault();
             break;
@@ -169,20 +183,26 @@ private:
         return bytes;
     }
 
-    // Records an edit of AValue at AAddr the way the page records the view's OnEdit.
-    void Push(int64_t AAddr, TBytes ANew, TBytes AOld)
+    // Records an edit the way the page does, and what it shows next in the model.
+    void Push(TUndoRec ARec)
     {
-        TUndoRec rec;
-        rec.AddrVA = AAddr;
-        rec.Buff = std::move(ANew);
-        rec.OrigBuf = std::move(AOld);
         TBytes next = Model();
-        std::copy(rec.Buff.begin(), rec.Buff.end(), next.begin() + AAddr);
-        FDoc.History().PushUndo(std::move(rec));
+        const int64_t end = std::min<int64_t>(ARec.End(), Size());
+        for (int64_t a = ARec.AddrVA; a < end; ++a)
+            next[size_t(a)] = ARec.IsFill() ? ARec.FillByte : ARec.Buff[size_t(a - ARec.AddrVA)];
+        FDoc.History().PushUndo(std::move(ARec));
         FDoc.Refresh();
         FStates.resize(FTop + 1);
         FStates.push_back(std::move(next));
         ++FTop;
+    }
+
+    static TUndoRec Typed(int64_t AAddr, TBytes ABytes)
+    {
+        TUndoRec rec;
+        rec.AddrVA = AAddr;
+        rec.Buff = std::move(ABytes);
+        return rec;
     }
 
     // A hex digit typed into one nibble of a value of 1, 2, 4 or 8 bytes; the last value of
@@ -193,13 +213,12 @@ private:
             return;
         const int64_t width = int64_t(1) << (FIn.Byte() % 4);
         const int64_t addr = int64_t(FIn.Below(uint32_t(Size()))) / width * width;
-        const TBytes old = ReadShown(addr, std::min(width, Size() - addr));
-        TBytes value = old;
+        TBytes value = ReadShown(addr, std::min(width, Size() - addr));
         const size_t nibble = FIn.Byte() % (value.size() * 2);
         const uint8_t digit = FIn.Byte() & 0x0F;
         uint8_t& b = value[nibble / 2];
         b = (nibble % 2) ? uint8_t((b & 0xF0) | digit) : uint8_t((b & 0x0F) | (digit << 4));
-        Push(addr, value, old);
+        Push(Typed(addr, value));
     }
 
     // A character typed into the text column: its UTF-8 bytes, cut at the end of the file.
@@ -213,18 +232,22 @@ private:
         bytes.resize(size_t(std::min<int64_t>(int64_t(bytes.size()), Size() - addr)));
         if (bytes.empty())
             return;
-        Push(addr, bytes, ReadShown(addr, int64_t(bytes.size())));
+        Push(Typed(addr, bytes));
     }
 
-    // Zeros over a selection that may run past the end or lie wholly beyond it.
+    // A fill of the whole file, or of a selection that may run past the end or lie wholly
+    // beyond it, cut at the end as the page cuts it; by zeros, or by any byte.
     void FillZeros()
     {
-        const int64_t lo = FIn.Below(uint32_t(Size() + 8));
-        const int64_t hi = lo + FIn.Below(64);
-        TBytes old = ReadShown(lo, hi - lo + 1);
-        if (old.empty())
+        const uint8_t how = FIn.Byte();
+        int64_t lo = 0, len = Size();
+        if (how & 1) {
+            lo = FIn.Below(uint32_t(Size() + 8));
+            len = std::min<int64_t>(1 + FIn.Below(64), Size() - lo);
+        }
+        if (len <= 0)
             return;
-        Push(lo, TBytes(old.size(), 0), old);
+        Push(TUndoRec::Fill(lo, len, (how & 2) ? FIn.Byte() : 0));
     }
 
     void Undo()
@@ -415,6 +438,50 @@ private:
         }
         FUZZ_CHECK(ReadFile(FDoc.FilePath()) == expected, "the save wrote bytes the user did not type");
         Reopen();
+    }
+
+    // A save stopped by its progress report after a few reports: the history and the shown
+    // bytes stay as they were, and a later save still writes everything.
+    void CancelledSave()
+    {
+        const int32_t top = FDoc.History().TopIndex(), saved = FDoc.History().SavedIndex();
+        int reports = FIn.Byte() % 4;
+        bool cancelled = false;
+        try {
+            FDoc.Save({}, [&](int64_t, int64_t) { return reports-- > 0; });
+        } catch (const EOperationCancelled&) {
+            cancelled = true;
+        } catch (const EWriteError& e) {
+            ExpectFailedSave(e, top, saved);
+        }
+        GFaults = {};
+        if (!cancelled)
+            return;
+        FUZZ_CHECK(FDoc.History().TopIndex() == top && FDoc.History().SavedIndex() == saved,
+            "a cancelled save moved the history from %d/%d to %d/%d", top, saved, FDoc.History().TopIndex(),
+            FDoc.History().SavedIndex());
+    }
+
+    // The undo store's disk fills up: the save is refused with nothing written; saved without
+    // undo, the file holds the shown bytes and the history starts again from them.
+    void SaveWithFullUndoStore()
+    {
+        GFaults = {};
+        const TBytes before = ReadFile(FDoc.FilePath());
+        GStoreFaults.WritesUntilFailure = 0;
+        try {
+            FDoc.Save();
+        } catch (const EUndoStoreFull&) {
+            FUZZ_CHECK(ReadFile(FDoc.FilePath()) == before, "a save refused by a full undo store wrote the file");
+            FDoc.History().DropUndoOnSave();
+            FDoc.Save();
+            FUZZ_CHECK(FDoc.History().Count() == 0, "saving without undo kept %d records", FDoc.History().Count());
+            FStates = { Model() };
+            FTop = 0;
+        }
+        GStoreFaults = {};
+        FUZZ_CHECK(!FDoc.Modified(), "modified after a save");
+        FUZZ_CHECK(ReadFile(FDoc.FilePath()) == Model(), "the saved file differs from the shown bytes");
     }
 
     void ArmFault()

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <cstring>
 
 namespace
 {
@@ -238,4 +239,129 @@ TEST_F(CopySelectionTest, TargetSwitchesTheByteViewMode)
     EXPECT_EQ(View.ByteViewMode(), TByteViewMode::bvmUInt16);
     EXPECT_TRUE(target.ByteViewModeCommandEnabled(TByteViewMode::bvmHex8, checked));
     EXPECT_FALSE(checked);
+}
+
+// ---- Copies of any size --------------------------------------------------------------------------
+
+namespace
+{
+
+// A stream of any size with no bytes behind it, counting every read: a copy that is refused
+// must be refused from the selection's size alone.
+class CountingStream : public TStream
+{
+public:
+    explicit CountingStream(int64_t ASize)
+        : FSize(ASize)
+    {
+    }
+    int32_t Read(void* ABuffer, int32_t ACount) override
+    {
+        ++Reads;
+        const auto n = int32_t(std::clamp<int64_t>(FSize - FPos, 0, ACount));
+        std::memset(ABuffer, 0x5A, size_t(n));
+        FPos += n;
+        return n;
+    }
+    int32_t Write(const void*, int32_t) override { return 0; }
+    int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override
+    {
+        FPos = SeekTarget(FPos, AOffset, AOrigin);
+        return FPos;
+    }
+    int64_t GetSize() override { return FSize; }
+    int Reads = 0;
+
+private:
+    int64_t FSize;
+    int64_t FPos = 0;
+};
+
+} // namespace
+
+TEST(CopyFormatsTest, WriterKnowsTheExactLengthOfEveryByteStyleBeforeWriting)
+{
+    const auto bytes = Range(200);
+    for (TCopyStyle style : { TCopyStyle::csBytes, TCopyStyle::csCpp, TCopyStyle::csPascal, TCopyStyle::csAsmOpcodes })
+        for (int count : { 1, 7, 8, 9, 13, 14, 15, 16, 28, 29, 200 }) {
+            TByteTextWriter writer(style, count);
+            std::u16string text;
+            writer.Start(text);
+            // In pieces, as a long copy feeds it.
+            writer.Put(bytes.data(), count / 3);
+            writer.Put(bytes.data() + count / 3, count - count / 3);
+            writer.Finish();
+            EXPECT_EQ(int64_t(text.size()), writer.Length()) << int(style) << " " << count;
+            EXPECT_EQ(text.find(u'\0'), std::u16string::npos) << int(style) << " " << count;
+        }
+    TByteTextWriter big(TCopyStyle::csCpp, 3000000000LL);
+    EXPECT_GT(big.Length(), MaxCopyLength);
+}
+
+class LargeCopyTest : public HexViewFixture
+{
+protected:
+    void Select(int64_t ASize)
+    {
+        Attach();
+        Stream = new CountingStream(ASize);
+        View.SetDataStream(Stream, 0, TStreamOwnership::soOwned);
+        View.SelectAddressRange(0, ASize - 1);
+        Stream->Reads = 0;
+    }
+    CountingStream* Stream = nullptr;
+    RecordingClipboard Clipboard;
+};
+
+// Over the limit a copy is refused at once, with the selection's size and the limit, and the
+// stream is never read.
+TEST_F(LargeCopyTest, CopyOverTheLimitIsRefusedBeforeAnyRead)
+{
+    struct Case {
+        TCopyStyle Style;
+        int64_t Size;
+        const char* Says;
+    } cases[] = {
+        { TCopyStyle::csBytes, 1536LL << 20, "Cannot copy 1.5 GiB (1,610,612,736 bytes) as bytes" },
+        { TCopyStyle::csCpp, 512LL << 20, "Cannot copy 512 MiB (536,870,912 bytes) as a C array" },
+        { TCopyStyle::csAsText, 1LL << 30, "Cannot copy 1 GiB (1,073,741,824 bytes) as text" },
+        { TCopyStyle::csBytes, 3LL << 30, "Cannot copy 3 GiB" },
+    };
+    for (const Case& c : cases) {
+        Select(c.Size);
+        std::string message;
+        try {
+            CopySelected(View, c.Style, Clipboard);
+        } catch (const Exception& e) {
+            message = e.what();
+        }
+        EXPECT_NE(message.find(c.Says), std::string::npos) << message;
+        EXPECT_NE(message.find("at most 2,147,483,647"), std::string::npos) << message;
+        EXPECT_EQ(Stream->Reads, 0) << message;
+        EXPECT_EQ(Clipboard.Writes, 0);
+    }
+}
+
+// A copy stopped by its progress report puts nothing on the clipboard; one that runs to the end
+// reports how far it got and copies every byte.
+TEST_F(LargeCopyTest, CancelledCopyLeavesTheClipboardAndAFullOneReportsProgress)
+{
+    Select(3 << 20);
+    int reports = 0;
+    CopySelected(View, TCopyStyle::csBytes, Clipboard, [&](int64_t, int64_t) { return ++reports < 2; });
+    EXPECT_EQ(Clipboard.Writes, 0);
+    EXPECT_EQ(Clipboard.Text, u"(untouched)");
+    CopySelected(View, TCopyStyle::csAsText, Clipboard, [](int64_t, int64_t) { return false; });
+    EXPECT_EQ(Clipboard.Writes, 0);
+
+    int64_t last = -1, total = 0;
+    CopySelected(View, TCopyStyle::csBytes, Clipboard, [&](int64_t ADone, int64_t ATotal) {
+        EXPECT_GT(ADone, last);
+        last = ADone;
+        total = ATotal;
+        return true;
+    });
+    EXPECT_EQ(total, 3 << 20);
+    ASSERT_EQ(Clipboard.Text.size(), size_t(6 << 20));
+    EXPECT_EQ(Clipboard.Text.substr(Clipboard.Text.size() - 4), u"5A5A");
 }

@@ -1,0 +1,71 @@
+// TUndoStore: the file's bytes that a save is about to overwrite while the edit history may still
+// show them again, kept in a file of the user's cache folder for as long as the history lives.
+#pragma once
+
+#include "document/TProgress.h"
+#include "view/KvTypes.h"
+#include "view/TStream.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+// The store could not take the bytes (its disk is full or failing); nothing has been written
+// to the document's file yet.
+class EUndoStoreFull : public EStreamError
+{
+public:
+    using EStreamError::EStreamError;
+};
+
+class TUndoStore
+{
+public:
+    // Opens the store's file for writing; tests substitute streams whose disk fails.
+    using TStoreFactory = std::function<std::unique_ptr<TStream>(const std::string& AFileName)>;
+
+    TUndoStore();
+    ~TUndoStore();
+    TUndoStore(const TUndoStore&) = delete;
+    TUndoStore& operator=(const TUndoStore&) = delete;
+
+    // $XDG_CACHE_HOME/quillon, or ~/.cache/quillon when that variable is unset or empty.
+    static std::string DefaultDirectory();
+
+    // Copies from AFile the bytes of AAddr .. AAddr + ALen - 1 that the store does not hold yet.
+    // ADone counts the bytes looked at against ATotal for AProgress. A disk that cannot take them
+    // raises EUndoStoreFull; what was kept before stays kept and valid.
+    void Keep(
+        TStream& AFile, int64_t AAddr, int64_t ALen, const TProgressFunc& AProgress, int64_t& ADone, int64_t ATotal);
+    // Lays the kept bytes over a window of ASize bytes at AAddr.
+    void Overlay(int64_t AAddr, int32_t ASize, uint8_t* pBuff);
+    // Forgets everything and removes the file.
+    void Clear();
+
+    // Bytes of the document the store holds, and where its file is (empty before the first Keep).
+    int64_t KeptBytes() const { return FKeptBytes; }
+    const std::string& FileName() const { return FFileName; }
+
+    std::string Directory;
+    TStoreFactory StoreFactory;
+
+private:
+    // Kept bytes at Addr .. Addr + Len - 1 of the document, at Offset in the store's file.
+    struct TPiece {
+        int64_t Len;
+        int64_t Offset;
+    };
+    void Open();
+    void CopyPiece(
+        TStream& AFile, int64_t AAddr, int64_t ALen, const TProgressFunc& AProgress, int64_t& ADone, int64_t ATotal);
+    void ReadStored(int64_t AOffset, uint8_t* ADest, int64_t ACount);
+
+    std::map<int64_t, TPiece> FPieces;
+    std::unique_ptr<TStream> FFile;
+    std::string FFileName;
+    // The store's file grows at its end; runs of zeros are left as holes, never written.
+    int64_t FEnd = 0;
+    int64_t FKeptBytes = 0;
+};
