@@ -1,7 +1,8 @@
 # Installs the Debian packages Quillon builds, tests and runs with, when they are missing.
 # Sourced by run.sh, test.sh and bench.sh; a second run finds everything and installs nothing.
 QUILLON_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgtest-dev libgmock-dev
-    libbenchmark-dev xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-wqy-zenhei xxd)
+    libbenchmark-dev xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-wqy-zenhei xxd
+    zlib1g-dev libssl-dev libxxhash-dev pkg-config)
 
 quillon_ensure_deps() {
     local missing=()
