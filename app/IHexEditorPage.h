@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class IPageData;
 class QMenu;
 class QWidget;
 
@@ -84,4 +85,8 @@ public:
     // Raised by the view for both caret moves and selection changes.
     virtual void SetOnViewStateChange(std::function<void()> AHandler) = 0;
     virtual void FocusView() = 0;
+
+    // The shown bytes and writing them, for the data inspector and the checksums; nullptr for a
+    // page that has no document core behind it.
+    virtual IPageData* PageData() { return nullptr; }
 };

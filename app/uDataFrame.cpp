@@ -4,6 +4,7 @@
 
 #include "app/TPageSearch.h"
 #include "app/uSelections.h"
+#include "document/TShownReader.h"
 #include "platform/THexViewWidget.h"
 #include "view/TCanvas.h"
 #include "view/TCustomHexViewHeader.h"
@@ -224,6 +225,28 @@ void TPageFrame::FillZeros()
     FDoc.Buffer()->SetPosition(lo);
     FDoc.Buffer()->ReadBuffer(rec.OrigBuf.data(), len);
     rec.Buff.assign(size_t(len), 0);
+    PushUndo(std::move(rec));
+}
+
+void TPageFrame::WriteBytes(int64_t AAddress, const std::vector<uint8_t>& ABytes)
+{
+    if (!Active() || AAddress < 0)
+        return;
+    if (ReadOnly())
+        throw EStreamError("Stream is read-only");
+    const int64_t len = std::min<int64_t>(int64_t(ABytes.size()), FDoc.HighAddress() - AAddress);
+    if (len <= 0)
+        return;
+    const TSelectPoint place = FHexView->AddressToSelectPoint(AAddress);
+    TUndoRec rec;
+    rec.AddrVA = AAddress;
+    rec.RowIndex = place.RowIndex;
+    rec.Column = place.Column;
+    rec.CharIndex = place.CharIndex;
+    rec.OrigBuf.resize(size_t(len));
+    if (ReadShownBytes(FDoc, AAddress, rec.OrigBuf.data(), int32_t(len)) != len)
+        throw EReadError("Stream read error");
+    rec.Buff.assign(ABytes.begin(), ABytes.begin() + len);
     PushUndo(std::move(rec));
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TKvHexView;
 class THexViewWidget;
@@ -56,6 +57,9 @@ public:
     bool Modifyed() const;
     // Records an edit that sets every selected byte to 0.
     void FillZeros();
+    // Records an edit that replaces the bytes at AAddress with ABytes (cut at the end of the
+    // data), for a value's few bytes. Raises "Stream is read-only" on a read-only page.
+    void WriteBytes(int64_t AAddress, const std::vector<uint8_t>& ABytes);
 
     // Bookmarks 0..9, each on the first byte of a row.
     bool BookmarkPresent(int Index) const;

@@ -92,6 +92,7 @@ TdlgHexEditor::TdlgHexEditor(TPageFactory AFactory, QWidget* AParent)
     connect(FPageControl, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
 
     CreateStatusBar();
+    CreateToolPanels();
     CreateCommands();
     CreateMenus();
 

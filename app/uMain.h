@@ -12,10 +12,12 @@
 #include <map>
 #include <memory>
 
+class QDockWidget;
 class QLabel;
 class QMenu;
 class QTabWidget;
 class TCommand;
+class TDataInspectorPanel;
 class THexViewCopyAction;
 class TShortcutRouter;
 
@@ -82,6 +84,9 @@ public:
     void UpdateCommands();
     QMenu* PopupMenu() const { return FPopupMenu; }
     QMenu* TabPopupMenu() const { return FTabPopupMenu; }
+    // The data inspector panel in its dock.
+    TDataInspectorPanel* DataInspector() const { return FInspector; }
+    QDockWidget* DataInspectorDock() const { return FInspectorDock; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* AEvent) override;
@@ -115,6 +120,12 @@ private:
     // The object the copy commands act on: the focused view, else the active tab's view.
     TObject* CopyTarget() const;
 
+    // uMainTools.cpp: the data inspector dock and the checksums
+    void CreateToolPanels();
+    void CreateToolCommands();
+    void SaveInspectorVisible();
+    void acChecksumsExecute();
+
     // uMainMenus.cpp: main menu, view context menu, tab strip context menu
     void CreateMenus();
     QAction* AddEntry(QMenu* AMenu, const QString& ACommand, const QString& ACaption = {}, const QString& AHint = {});
@@ -131,4 +142,6 @@ private:
     std::map<QString, std::unique_ptr<THexViewCopyAction>> FCopyActions;
     std::unique_ptr<TShortcutRouter> FShortcutRouter;
     bool FUpdatingCommands = false;
+    QDockWidget* FInspectorDock = nullptr;
+    TDataInspectorPanel* FInspector = nullptr;
 };

@@ -81,6 +81,8 @@ void TdlgHexEditor::CreateMenus()
     AddCopyArrayEntries(edit->addMenu(QStringLiteral("数组复制")));
     edit->addSeparator();
     AddEntry(edit, QStringLiteral("acFillZeros"), QStringLiteral("用0填充"));
+    edit->addSeparator();
+    AddEntry(edit, QStringLiteral("acChecksums"), QStringLiteral("校验和..."), QStringLiteral("Checksums"));
 
     QMenu* search = bar->addMenu(QStringLiteral("搜索"));
     AddEntry(search, QStringLiteral("acFind"), QStringLiteral("查找..."));
@@ -129,6 +131,8 @@ void TdlgHexEditor::CreateMenus()
         if (IHexEditorPage* page = ActiveFrame())
             page->FitColumnsToBestSize();
     });
+    view->addSeparator();
+    AddEntry(view, QStringLiteral("acDataInspector"), QStringLiteral("数据检查器"), QStringLiteral("Data inspector"));
 
     FPopupMenu = new QMenu(this);
     FPopupMenu->setObjectName(QStringLiteral("PopupMenu"));

@@ -11,3 +11,15 @@ std::unique_ptr<TBufferedStream> OpenShownReader(const TDocumentFile& ADoc, int3
     reader->SetOnUpdate([&history](int64_t a, int32_t n, uint8_t* p) { history.BufferUpdate(a, n, p); });
     return reader;
 }
+
+int32_t ReadShownBytes(const TDocumentFile& ADoc, int64_t AAddress, uint8_t* ABuffer, int32_t ACount)
+{
+    if (!ADoc.Active() || AAddress < 0 || ACount <= 0)
+        return 0;
+    TStream& extent = *ADoc.OrigBuffer()->Stream();
+    extent.SetPosition(AAddress);
+    const auto n = int32_t(extent.ReadUpTo(ABuffer, ACount));
+    if (n > 0)
+        ADoc.History().BufferUpdate(AAddress, n, ABuffer);
+    return n;
+}

@@ -443,13 +443,8 @@ std::u16string TDataInspector::Text(TInspectorField AField) const
         return Utf16Text();
     case ifUnixTime32:
         return FormatUtcTime(int32_t(uint32_t(Load(4))));
-    case ifUnixTime64: {
-        const int64_t s = int64_t(Load(8));
-        // Years past the calendar's reach of a 64-bit day count would overflow it.
-        if (s > INT64_MAX / 2 || s < INT64_MIN / 2)
-            return u"Invalid";
-        return FormatUtcTime(s);
-    }
+    case ifUnixTime64:
+        return FormatUtcTime(int64_t(Load(8)));
     case ifFileTime: {
         const uint64_t ticks = Load(8);
         return FormatUtcTime(int64_t(ticks / TicksPerSecond) - FileTimeEpochSeconds, int32_t(ticks % TicksPerSecond));
