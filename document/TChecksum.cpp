@@ -16,8 +16,11 @@ namespace
 // Every checksum takes a slice this size before the next one: the slice stays in the cache
 // while all of them read it.
 constexpr size_t SliceSize = 256 * 1024;
-// How much is read at a time from a stream that cannot lend its window.
-constexpr int32_t ReadBlockSize = 4 * 1024 * 1024;
+// How much is taken at a time from a window lent in place.
+constexpr int32_t WindowBlockSize = 4 * 1024 * 1024;
+// How much is copied at a time out of a stream that cannot lend its window: little enough to
+// stay in the nearest cache between the copy and the checksums reading it.
+constexpr int32_t CopyBlockSize = 64 * 1024;
 
 const EVP_MD* DigestOf(TChecksumKind AKind)
 {
@@ -160,13 +163,13 @@ std::vector<TChecksumValue> ComputeChecksums(TStream& AStream, int64_t AStart, i
     auto* buffered = dynamic_cast<TBufferedStream*>(&AStream);
     std::vector<uint8_t> block;
     if (!buffered)
-        block.resize(size_t(std::min<int64_t>(ACount, ReadBlockSize)));
+        block.resize(size_t(std::min<int64_t>(ACount, CopyBlockSize)));
     int64_t done = 0;
     ReportProgress(AProgress, 0, ACount);
     while (done < ACount) {
         // Placed before every read: whoever else reads the stream between two blocks may move it.
         AStream.SetPosition(AStart + done);
-        const int32_t want = int32_t(std::min<int64_t>(ACount - done, ReadBlockSize));
+        const int32_t want = int32_t(std::min<int64_t>(ACount - done, buffered ? WindowBlockSize : CopyBlockSize));
         const uint8_t* data = nullptr;
         int32_t got = 0;
         if (buffered) {
