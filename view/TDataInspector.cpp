@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace
 {
@@ -260,7 +259,8 @@ template <class F> F ConvertFloat(const char* s, char** end)
         return strtold_l(s, end, CLocale());
 }
 
-template <class F> F ParseFloat(const std::u16string& AText, TInspectorField AField)
+// AMax is the largest magnitude of the field, named in the refusal of a larger one.
+template <class F> F ParseFloat(const std::u16string& AText, TInspectorField AField, long double AMax)
 {
     std::string s = AsciiInput(AText, AText);
     // The separator the view shows is the one people type back.
@@ -275,7 +275,7 @@ template <class F> F ParseFloat(const std::u16string& AText, TInspectorField AFi
     if (end != s.c_str() + s.size())
         NotValid(AText, "a number");
     if (errno == ERANGE && std::isinf(value))
-        OutOfRange(AText, AField, Format("magnitudes up to %.6Lg", (long double)std::numeric_limits<F>::max()));
+        OutOfRange(AText, AField, Format("magnitudes up to %.6Lg", AMax));
     return value;
 }
 
@@ -586,27 +586,28 @@ std::vector<uint8_t> TDataInspector::Parse(TInspectorField AField, const std::u1
     const int32_t width = FieldSize(AField);
     switch (AField) {
     case ifFloat16: {
-        const double d = ParseFloat<double>(text, AField);
+        constexpr double HalfMax = 65504;
+        const double d = ParseFloat<double>(text, AField, HalfMax);
         const uint16_t h = DoubleToHalf(d);
         if ((h & 0x7C00) == 0x7C00 && std::isfinite(d))
-            OutOfRange(text, AField, "magnitudes up to 65504");
+            OutOfRange(text, AField, Format("magnitudes up to %.6g", HalfMax));
         return Store(h, 2);
     }
     case ifFloat32: {
-        const float f = ParseFloat<float>(text, AField);
+        const float f = ParseFloat<float>(text, AField, FLT_MAX);
         uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);
         return Store(bits, 4);
     }
     case ifFloat64: {
-        const double d = ParseFloat<double>(text, AField);
+        const double d = ParseFloat<double>(text, AField, DBL_MAX);
         uint64_t bits;
         std::memcpy(&bits, &d, sizeof bits);
         return Store(bits, 8);
     }
     case ifFloat80: {
         static_assert(LDBL_MANT_DIG == 64, "the 80-bit field is written through long double");
-        const long double ld = ParseFloat<long double>(text, AField);
+        const long double ld = ParseFloat<long double>(text, AField, LDBL_MAX);
         uint8_t raw[sizeof(long double)] = {};
         std::memcpy(raw, &ld, sizeof ld);
         std::vector<uint8_t> bytes(raw, raw + 10);

@@ -262,6 +262,9 @@ TEST_F(DataInspectorTest, ParseRefusesWhatIsNoValueOfTheField)
         { ifUInt8, u"\u0661", "\"\u0661\" is not a valid value" }, // an Arabic-Indic digit
         { ifFloat32, u"1e39", "1e39 is out of range: Float32 takes magnitudes up to 3.40282e+38" },
         { ifFloat16, u"65520", "65520 is out of range: Float16 takes magnitudes up to 65504" },
+        { ifFloat16, u"-1e400", "-1e400 is out of range: Float16 takes magnitudes up to 65504" },
+        { ifFloat64, u"1e309", "1e309 is out of range: Float64 takes magnitudes up to 1.79769e+308" },
+        { ifFloat80, u"1e5000", "1e5000 is out of range: Float80 takes magnitudes up to 1.18973e+4932" },
         { ifFloat64, u"1.5.1", "\"1.5.1\" is not a number" },
         { ifFloat64, u"0x1p3", "\"0x1p3\" is not a number" },
         { ifFloat64, u"1,5", "\"1,5\" is not a number" },
