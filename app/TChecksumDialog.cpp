@@ -78,9 +78,10 @@ QString TChecksumDialog::Status() const
 void TChecksumDialog::reject()
 {
     // Closing the window while computing cancels first; the dialog goes once the loop is out.
-    if (FComputing)
+    if (FComputing) {
         Cancel();
-    else
+        FCloseWhenDone = true;
+    } else
         QDialog::reject();
 }
 
@@ -90,6 +91,7 @@ bool TChecksumDialog::Compute(TStream& AStream, int64_t AStart, int64_t ACount, 
     for (auto& [kind, edit] : FValues)
         edit->clear();
     FCancelled = false;
+    FCloseWhenDone = false;
     FComputing = true;
     FCancel->setEnabled(true);
     FClose->setEnabled(false);
@@ -111,6 +113,8 @@ bool TChecksumDialog::Compute(TStream& AStream, int64_t AStart, int64_t ACount, 
     FComputing = false;
     FCancel->setEnabled(false);
     FClose->setEnabled(true);
+    if (FCloseWhenDone)
+        QDialog::reject();
     return done;
 }
 

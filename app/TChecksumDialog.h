@@ -27,6 +27,8 @@ public:
     bool Compute(TStream& AStream, int64_t AStart, int64_t ACount, const QString& ARangeText);
     // Stops a running computation, as the Cancel button does.
     void Cancel() { FCancelled = true; }
+    // Closing the window: while computing it cancels, and the dialog closes when that is done.
+    void reject() override;
     bool Computing() const { return FComputing; }
 
     QString Value(TChecksumKind AKind) const;
@@ -36,9 +38,6 @@ public:
 
     // Called with each progress step, after the bar moved; tests cancel from here.
     std::function<void(int64_t ADone, int64_t ATotal)> OnProgress;
-
-protected:
-    void reject() override;
 
 private:
     bool Progress(int64_t ADone, int64_t ATotal);
@@ -52,4 +51,5 @@ private:
     QElapsedTimer FSinceEvents;
     bool FCancelled = false;
     bool FComputing = false;
+    bool FCloseWhenDone = false;
 };

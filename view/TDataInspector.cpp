@@ -307,8 +307,14 @@ uint16_t FloatToHalf(float AValue)
 
 std::u16string FormatUtcTime(int64_t ASeconds, int32_t ANanos100)
 {
-    const int64_t days = FloorDiv(ASeconds, SecondsPerDay);
-    const int64_t secs = ASeconds - days * SecondsPerDay;
+    // Split without multiplying back: the day count of the earliest seconds times a day's
+    // seconds lies outside 64 bits.
+    int64_t days = ASeconds / SecondsPerDay;
+    int64_t secs = ASeconds % SecondsPerDay;
+    if (secs < 0) {
+        secs += SecondsPerDay;
+        --days;
+    }
     int64_t y = 0;
     int32_t m = 0, d = 0;
     CivilFromDays(days, y, m, d);

@@ -214,8 +214,16 @@ TEST_F(DataToolsTest, ChecksumDialogCancelLeavesNoValues)
     EXPECT_EQ(dialog.Value(TChecksumKind::ckCrc32), "");
     EXPECT_FALSE(dialog.CancelButton()->isEnabled());
     dialog.OnProgress = nullptr;
+    dialog.show();
     EXPECT_TRUE(dialog.Compute(zeros, 0, 3, "3 bytes"));
     EXPECT_EQ(dialog.Value(TChecksumKind::ckAdler32), "00030001");
+    // Closing the window while it computes stops the computation, then the dialog.
+    dialog.OnProgress = [&](int64_t ADone, int64_t) {
+        if (ADone > 0)
+            dialog.reject();
+    };
+    EXPECT_FALSE(dialog.Compute(zeros, 0, zeros.Size(), "all"));
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(DataToolsTest, InspectorCommandTogglesTheDockAndTheWindowRemembersIt)
