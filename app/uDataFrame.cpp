@@ -204,6 +204,18 @@ void TPageFrame::HexViewEdit(TObject*, const TDrawParam& ACursor, const TEditPar
     Handled = true;
 }
 
+// A record of an edit at AAddress, placed where undo and redo bring the caret back to.
+TUndoRec TPageFrame::UndoRecAt(int64_t AAddress) const
+{
+    const TSelectPoint place = FHexView->AddressToSelectPoint(AAddress);
+    TUndoRec rec;
+    rec.AddrVA = AAddress;
+    rec.RowIndex = place.RowIndex;
+    rec.Column = place.Column;
+    rec.CharIndex = place.CharIndex;
+    return rec;
+}
+
 void TPageFrame::FillZeros()
 {
     if (!Active())
@@ -212,12 +224,7 @@ void TPageFrame::FillZeros()
     const int64_t hi = std::max(FHexView->SelStart(), FHexView->SelEnd());
     if (lo < 0)
         return;
-    const TSelectPoint place = FHexView->AddressToSelectPoint(lo);
-    TUndoRec rec;
-    rec.AddrVA = lo;
-    rec.RowIndex = place.RowIndex;
-    rec.Column = place.Column;
-    rec.CharIndex = place.CharIndex;
+    TUndoRec rec = UndoRecAt(lo);
     const int64_t len = std::min<int64_t>(hi - lo + 1, std::max<int64_t>(FDoc.Buffer()->Size() - lo, 0));
     if (len <= 0)
         return;
@@ -237,12 +244,7 @@ void TPageFrame::WriteBytes(int64_t AAddress, const std::vector<uint8_t>& ABytes
     const int64_t len = std::min<int64_t>(int64_t(ABytes.size()), FDoc.HighAddress() - AAddress);
     if (len <= 0)
         return;
-    const TSelectPoint place = FHexView->AddressToSelectPoint(AAddress);
-    TUndoRec rec;
-    rec.AddrVA = AAddress;
-    rec.RowIndex = place.RowIndex;
-    rec.Column = place.Column;
-    rec.CharIndex = place.CharIndex;
+    TUndoRec rec = UndoRecAt(AAddress);
     rec.OrigBuf.resize(size_t(len));
     if (ReadShownBytes(FDoc, AAddress, rec.OrigBuf.data(), int32_t(len)) != len)
         throw EReadError("Stream read error");

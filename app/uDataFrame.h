@@ -98,6 +98,7 @@ private:
         const char16_t* AToken, int32_t& ATokenLen);
 
     void InitHexView();
+    TUndoRec UndoRecAt(int64_t AAddress) const;
     void PushUndo(TUndoRec ARec);
     void RestoreCaret(const TUndoRec& ARec);
     void RefreshView();
