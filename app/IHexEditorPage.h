@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class IPageData;
 class QMenu;
 class QWidget;
 
@@ -97,4 +98,8 @@ public:
     virtual void FocusView() = 0;
     // A short note for the status bar, such as a file opened without its lock.
     virtual void SetOnStatusMessage(std::function<void(const QString&)> AHandler) = 0;
+
+    // The shown bytes and writing them, for the data inspector and the checksums; nullptr for a
+    // page that has no document core behind it.
+    virtual IPageData* PageData() { return nullptr; }
 };

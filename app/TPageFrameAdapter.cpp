@@ -3,6 +3,7 @@
 
 #include "app/TQtClipboard.h"
 #include "app/uDataFrame.h"
+#include "document/TShownReader.h"
 #include "platform/THexViewWidget.h"
 #include "view/TCharEncoder.h"
 #include "view/TCustomHexViewHeader.h"
@@ -322,4 +323,29 @@ void TPageFrameAdapter::FocusView()
 void TPageFrameAdapter::SetOnStatusMessage(std::function<void(const QString&)> AHandler)
 {
     FFrame->OnStatusMessage = std::move(AHandler);
+}
+
+int64_t TPageFrameAdapter::DataSize() const
+{
+    return FFrame->Active() ? FFrame->Document().HighAddress() : 0;
+}
+
+int32_t TPageFrameAdapter::ReadShown(int64_t AAddress, uint8_t* ABuffer, int32_t ACount)
+{
+    return FFrame->Active() ? ReadShownBytes(FFrame->Document(), AAddress, ABuffer, ACount) : 0;
+}
+
+std::unique_ptr<TStream> TPageFrameAdapter::OpenShownReader(int32_t AWindowSize)
+{
+    return ::OpenShownReader(FFrame->Document(), AWindowSize);
+}
+
+const TCharEncoder& TPageFrameAdapter::Encoder() const
+{
+    return View().Encoder();
+}
+
+void TPageFrameAdapter::WriteBytes(int64_t AAddress, const std::vector<uint8_t>& ABytes)
+{
+    FFrame->WriteBytes(AAddress, ABytes);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/IHexEditorPage.h"
+#include "app/IPageData.h"
 #include "view/KvHexView.Actions.h"
 
 #include <QMetaObject>
@@ -21,7 +22,7 @@ private:
     TPageFrame& FPage;
 };
 
-class TPageFrameAdapter : public IHexEditorPage
+class TPageFrameAdapter : public IHexEditorPage, private IPageData
 {
 public:
     TPageFrameAdapter();
@@ -95,7 +96,15 @@ public:
     void FocusView() override;
     void SetOnStatusMessage(std::function<void(const QString&)> AHandler) override;
 
+    IPageData* PageData() override { return this; }
+
 private:
+    int64_t DataSize() const override;
+    int32_t ReadShown(int64_t AAddress, uint8_t* ABuffer, int32_t ACount) override;
+    std::unique_ptr<TStream> OpenShownReader(int32_t AWindowSize) override;
+    const TCharEncoder& Encoder() const override;
+    void WriteBytes(int64_t AAddress, const std::vector<uint8_t>& ABytes) override;
+
     TKvHexView& View() const;
 
     // Owned by the tab sheet it is placed on once shown; freed here if it never was.

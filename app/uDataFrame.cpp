@@ -7,6 +7,7 @@
 #include "app/uFileNameBytes.h"
 #include "app/TQuillonApplication.h"
 #include "app/uSelections.h"
+#include "document/TShownReader.h"
 #include "platform/THexViewWidget.h"
 #include "view/KvHexView.Actions.h"
 #include "view/TCanvas.h"
@@ -501,6 +502,18 @@ void TPageFrame::HexViewEdit(TObject*, const TDrawParam& ACursor, const TEditPar
     Handled = true;
 }
 
+// A record of an edit at AAddress, placed where undo and redo bring the caret back to.
+TUndoRec TPageFrame::UndoRecAt(int64_t AAddress) const
+{
+    const TSelectPoint place = FHexView->AddressToSelectPoint(AAddress);
+    TUndoRec rec;
+    rec.AddrVA = AAddress;
+    rec.RowIndex = place.RowIndex;
+    rec.Column = place.Column;
+    rec.CharIndex = place.CharIndex;
+    return rec;
+}
+
 void TPageFrame::FillZeros()
 {
     if (!Active())
@@ -513,11 +526,9 @@ void TPageFrame::FillZeros()
     if (len <= 0)
         return;
     // The record is the range and the byte, whatever the length; only the repaint reads.
-    TUndoRec rec = TUndoRec::Fill(lo, len, 0);
-    const TSelectPoint place = FHexView->AddressToSelectPoint(lo);
-    rec.RowIndex = place.RowIndex;
-    rec.Column = place.Column;
-    rec.CharIndex = place.CharIndex;
+    TUndoRec rec = UndoRecAt(lo);
+    rec.FillLen = len;
+    rec.FillByte = 0;
     RunOperation(QStringLiteral("Filling with zeros"), [&](const TProgressFunc& AProgress) {
         ReportProgress(AProgress, 0, len);
         PushUndo(std::move(rec));
@@ -530,6 +541,20 @@ void TPageFrame::CopySelected(TCopyStyle AStyle, IClipboard& AClipboard)
         "Copying as a Pascal array", "Copying as a C array", "Copying as assembler opcodes" };
     RunOperation(QString::fromUtf8(What[size_t(AStyle)]),
         [&](const TProgressFunc& AProgress) { ::CopySelected(*FHexView, AStyle, AClipboard, AProgress); });
+}
+
+void TPageFrame::WriteBytes(int64_t AAddress, const std::vector<uint8_t>& ABytes)
+{
+    if (!Active() || AAddress < 0)
+        return;
+    if (ReadOnly())
+        throw EStreamError("Stream is read-only");
+    const int64_t len = std::min<int64_t>(int64_t(ABytes.size()), FDoc.HighAddress() - AAddress);
+    if (len <= 0)
+        return;
+    TUndoRec rec = UndoRecAt(AAddress);
+    rec.Buff.assign(ABytes.begin(), ABytes.begin() + len);
+    PushUndo(std::move(rec));
 }
 
 void TPageFrame::PushUndo(TUndoRec ARec)

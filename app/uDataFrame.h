@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QFileSystemWatcher;
 class QLabel;
@@ -107,6 +108,9 @@ public:
     // Copies the view's selection in AStyle to AClipboard as a long operation: over the size
     // limit it is refused at once; cancelled, the clipboard keeps what it had.
     void CopySelected(TCopyStyle AStyle, IClipboard& AClipboard);
+    // Records an edit that replaces the bytes at AAddress with ABytes (cut at the end of the
+    // data), for a value's few bytes. Raises "Stream is read-only" on a read-only page.
+    void WriteBytes(int64_t AAddress, const std::vector<uint8_t>& ABytes);
 
     // Bookmarks 0..9, each on the first byte of a row.
     bool BookmarkPresent(int Index) const;
@@ -153,6 +157,7 @@ private:
         const char16_t* AToken, int32_t& ATokenLen);
 
     void InitHexView();
+    TUndoRec UndoRecAt(int64_t AAddress) const;
     void PushUndo(TUndoRec ARec);
     void RestoreCaret(const TUndoRec& ARec);
     void RefreshView();

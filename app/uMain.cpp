@@ -102,6 +102,7 @@ TdlgHexEditor::TdlgHexEditor(TPageFactory AFactory, QWidget* AParent)
     connect(FPageControl, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
 
     CreateStatusBar();
+    CreateToolPanels();
     CreateCommands();
     CreateMenus();
 

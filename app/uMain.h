@@ -13,11 +13,13 @@
 #include <memory>
 
 class QFileDialog;
+class QDockWidget;
 class QLabel;
 class QSessionManager;
 class QMenu;
 class QTabWidget;
 class TCommand;
+class TDataInspectorPanel;
 class THexViewCopyAction;
 class TShortcutRouter;
 class TStatusPanel;
@@ -97,6 +99,9 @@ public:
     QMenu* TabPopupMenu() const { return FTabPopupMenu; }
     // The Save As dialog, set up for the active document but not shown.
     std::unique_ptr<QFileDialog> CreateSaveDialog();
+    // The data inspector panel in its dock.
+    TDataInspectorPanel* DataInspector() const { return FInspector; }
+    QDockWidget* DataInspectorDock() const { return FInspectorDock; }
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
@@ -139,6 +144,12 @@ private:
     // The object the copy commands act on: the focused view, else the active tab's view.
     TObject* CopyTarget() const;
 
+    // uMainTools.cpp: the data inspector dock and the checksums
+    void CreateToolPanels();
+    void CreateToolCommands();
+    void SaveInspectorVisible();
+    void acChecksumsExecute();
+
     // uMainMenus.cpp: main menu, view context menu, tab strip context menu
     void CreateMenus();
     QAction* AddEntry(QMenu* AMenu, const QString& ACommand, const QString& ACaption = {}, const QString& AHint = {});
@@ -155,4 +166,6 @@ private:
     std::map<QString, std::unique_ptr<THexViewCopyAction>> FCopyActions;
     std::unique_ptr<TShortcutRouter> FShortcutRouter;
     bool FUpdatingCommands = false;
+    QDockWidget* FInspectorDock = nullptr;
+    TDataInspectorPanel* FInspector = nullptr;
 };

@@ -204,6 +204,7 @@ void TdlgHexEditor::CreateCommands()
         action->OnChange = [mirror](TObject*) { mirror(); };
         FCopyActions[c.Name] = std::move(action);
     }
+    CreateToolCommands();
     BindCommandRules();
 }
 

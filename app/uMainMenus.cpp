@@ -89,6 +89,8 @@ void TdlgHexEditor::CreateMenus()
     AddCopyArrayEntries(edit->addMenu(tr("数组复制")));
     edit->addSeparator();
     AddEntry(edit, QStringLiteral("acFillZeros"), tr("用0填充"));
+    edit->addSeparator();
+    AddEntry(edit, QStringLiteral("acChecksums"), tr("校验和..."), QStringLiteral("Checksums"));
 
     QMenu* search = bar->addMenu(tr("搜索"));
     AddEntry(search, QStringLiteral("acFind"), tr("查找..."));
@@ -141,6 +143,8 @@ void TdlgHexEditor::CreateMenus()
         if (IHexEditorPage* page = ActiveFrame())
             page->FitColumnsToBestSize();
     });
+    view->addSeparator();
+    AddEntry(view, QStringLiteral("acDataInspector"), tr("数据检查器"), QStringLiteral("Data inspector"));
 
     FPopupMenu = new QMenu(this);
     FPopupMenu->setObjectName(QStringLiteral("PopupMenu"));

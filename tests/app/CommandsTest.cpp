@@ -54,6 +54,8 @@ const TCommandRow CommandTable[] = {
     { "acFindNext", "Search", "Find Next", 1, "F3" },
     { "acFindNextSelect", "Search", "Select and Find Next", 2, "Ctrl+F3" },
     { "acFillZeros", "Edit", "Fill by Zeros", 0, "" },
+    { "acChecksums", "Edit", "Checksums...", 0, "" },
+    { "acDataInspector", "View", "Data Inspector", 0, "" },
     { "acToggleBookmark1", "Bookmarks", "Bookmark 1", 1, "Ctrl+Shift+1" },
     { "acToggleBookmark9", "Bookmarks", "Bookmark 9", 9, "Ctrl+Shift+9" },
     { "acGotoBookmark1", "Bookmarks", "Bookmark 1", 1, "Ctrl+1" },
@@ -153,8 +155,9 @@ TEST_F(CommandsTest, TableGivesEveryCommandItsCategoryCaptionTagAndShortcut)
         EXPECT_EQ(c->Tag(), row.Tag) << row.Name;
         EXPECT_EQ(c->shortcut(), QKeySequence::fromString(QString::fromLatin1(row.Shortcut))) << row.Name;
     }
-    // 10 file and edit commands, 6 encodings, 16 modes, 3 search, fill, 18 bookmarks, 7 view, 6 copy
-    EXPECT_EQ(Window->Commands().size(), 67);
+    // 10 file and edit commands, 6 encodings, 16 modes, 3 search, fill, 18 bookmarks, 7 view, 6 copy,
+    // checksums and the data inspector
+    EXPECT_EQ(Window->Commands().size(), 69);
 }
 
 TEST_F(CommandsTest, ByteViewModesSetRowLayoutAndStatusName)
@@ -394,9 +397,13 @@ TEST_F(CommandsTest, MainMenuHoldsTheEntriesInOrder)
     };
     const TCase cases[] = {
         { "文件", { "打开...", "保存", "另存为...", "保存所有", "-", "关闭", "关闭所有", "-", "退出" } },
-        { "编辑", { "撤销", "重做", "-", "字节复制", "文本复制", "地址复制", "数组复制>", "-", "用0填充" } },
+        { "编辑",
+            { "撤销", "重做", "-", "字节复制", "文本复制", "地址复制", "数组复制>", "-", "用0填充", "-",
+                "校验和..." } },
         { "搜索", { "查找...", "查找下一个", "选择并查找下一个", "-", "显示选择的..." } },
-        { "查看", { "地址显示模式>", "地址查看模式>", "-", "代码页设置>", "显示模式>", "-", "自动调整列" } },
+        { "查看",
+            { "地址显示模式>", "地址查看模式>", "-", "代码页设置>", "显示模式>", "-", "自动调整列", "-",
+                "数据检查器" } },
         { "数组复制", { "复制为Pascal数组", "复制为C++数组", "复制为汇编操作码" } },
         { "地址显示模式", { "16进制", "数值", "-", "从光标处偏移" } },
         { "地址查看模式", { "Byte (0-FF)", "Word (0-FFFF)", "DWord (0-FFFFFFFF)", "QWord (0-FFFFFFFFFFFFFFFF)" } },

@@ -1,0 +1,88 @@
+// The main window's data tools: the data inspector dock with its toggle command, and the
+// checksum command with its dialog.
+#include "app/uMain.h"
+
+#include "app/IPageData.h"
+#include "app/TChecksumDialog.h"
+#include "app/TCommand.h"
+#include "app/TDataInspectorPanel.h"
+
+#include <QDockWidget>
+#include <QSettings>
+
+namespace
+{
+
+const QString InspectorVisibleKey = QStringLiteral("DataInspector/Visible");
+// The checksum reader's window: big enough for long reads, small enough to stay in the cache.
+constexpr int32_t ChecksumWindowSize = 4 * 1024 * 1024;
+
+QString Hex(int64_t AValue)
+{
+    return QString::number(quint64(AValue), 16).toUpper();
+}
+
+} // namespace
+
+void TdlgHexEditor::CreateToolPanels()
+{
+    FInspectorDock = new QDockWidget(tr("数据检查器"), this);
+    FInspectorDock->setObjectName(QStringLiteral("DataInspectorDock"));
+    FInspectorDock->setToolTip(QStringLiteral("Data inspector"));
+    FInspector = new TDataInspectorPanel([this] { return ActiveFrame(); }, FInspectorDock);
+    FInspectorDock->setWidget(FInspector);
+    addDockWidget(Qt::RightDockWidgetArea, FInspectorDock);
+    FInspectorDock->setVisible(QSettings().value(InspectorVisibleKey, false).toBool());
+    // Hidden by its own close button while the window shows, it stays hidden next time; the
+    // window going away hides it too, which is not the user's choice.
+    connect(FInspectorDock, &QDockWidget::visibilityChanged, this, [this] {
+        if (isVisible())
+            SaveInspectorVisible();
+    });
+}
+
+void TdlgHexEditor::SaveInspectorVisible()
+{
+    QSettings().setValue(InspectorVisibleKey, !FInspectorDock->isHidden());
+}
+
+void TdlgHexEditor::CreateToolCommands()
+{
+    TCommand* inspector
+        = AddCommand(QStringLiteral("acDataInspector"), QStringLiteral("View"), QStringLiteral("Data Inspector"), 0);
+    inspector->setCheckable(true);
+    inspector->OnExecute = [this](TCommand*) {
+        FInspectorDock->setVisible(FInspectorDock->isHidden());
+        SaveInspectorVisible();
+    };
+    inspector->OnUpdate = [this](TCommand* C) { C->setChecked(FInspectorDock && !FInspectorDock->isHidden()); };
+
+    TCommand* checksums
+        = AddCommand(QStringLiteral("acChecksums"), QStringLiteral("Edit"), QStringLiteral("Checksums..."), 0);
+    checksums->OnExecute = [this](TCommand*) { acChecksumsExecute(); };
+    checksums->OnUpdate = [this](TCommand* C) { C->setEnabled(PageActive() && ActiveFrame()->PageData()); };
+}
+
+void TdlgHexEditor::acChecksumsExecute()
+{
+    IHexEditorPage* page = ActiveFrame();
+    IPageData* data = page ? page->PageData() : nullptr;
+    if (!data || !page->Active())
+        return;
+    // The selection when there is one (both ends included), else the whole file.
+    int64_t start = 0, count = data->DataSize();
+    QString range = tr("整个文件 (%1 字节)").arg(count);
+    if (page->SelStart() != page->SelEnd()) {
+        start = std::min(page->SelStart(), page->SelEnd());
+        const int64_t last = std::min(std::max(page->SelStart(), page->SelEnd()), count - 1);
+        count = std::max<int64_t>(last - start + 1, 0);
+        range = tr("选择 %1-%2 (%3 字节)").arg(Hex(start), Hex(last)).arg(count);
+    }
+    auto* dialog = new TChecksumDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Modal for the window: nothing can edit or close the document while the values are computed.
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->show();
+    auto reader = data->OpenShownReader(ChecksumWindowSize);
+    dialog->Compute(*reader, start, count, range);
+}
