@@ -45,6 +45,9 @@ public:
     // shown bytes to that file (EFCreateError "Cannot create file "%s". %s") and switches the
     // document to it. A failure leaves the history as it was. Saving in place over a file
     // another program changed asks first (OnChangedOnDisk); declining raises EOperationCancelled.
+    // A long save shows its progress and can be cancelled, which raises EOperationCancelled. When
+    // the undo store cannot keep what the save overwrites, the user chooses between saving
+    // without undo past this point and not saving (cancelled).
     void Save(const QString& FilePath = QString());
 
     // What the user answers when a save in place finds the file changed by another program.
@@ -70,13 +73,6 @@ public:
     // The bar's buttons: Reload (after a confirmation when there are edits) and Keep my edits.
     void ChangedBarReload();
     void ChangedBarKeep();
-    // Writes the unsaved edits. An empty FilePath saves in place; any other path creates that
-    // file (EFCreateError "Cannot create file "%s". %s"), copies the stored bytes, switches the
-    // document to it and then writes the edits. A failed write raises "Stream write error" and
-    // leaves the history as it was. A long save shows its progress and can be cancelled, which
-    // raises EOperationCancelled. When the undo store cannot keep what the save overwrites, the
-    // user chooses between saving without undo past this point and not saving (cancelled).
-    void Save(const QString& FilePath = QString());
 
     // Runs one long operation of the page with AWhat in its progress dialog. One at a time: a
     // second one while the first runs does nothing. A cancelled operation has changed nothing;

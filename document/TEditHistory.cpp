@@ -81,10 +81,22 @@ int32_t TEditHistory::NewestCovering(int64_t AddrVA, int64_t ASize) const
     return -1;
 }
 
+// Outside the pending spans the file holds the shown state already (a save wrote it there), so
+// the bytes read stay as they are: what another program wrote there since shows as it is.
+void TEditHistory::BufferUpdate(int64_t AddrVA, int32_t ASize, uint8_t* pBuff)
+{
+    const int64_t end = AddrVA + ASize;
+    for (const auto& [addr, len] : PendingRanges()) {
+        const int64_t from = std::max(AddrVA, addr), to = std::min(end, addr + len);
+        if (from < to)
+            LayShownState(from, int32_t(to - from), pBuff + (from - AddrVA));
+    }
+}
+
 // The shown state at an address is the newest applied record there; where there is none, the
 // file's byte from before the history began: the undo store's copy once a save overwrote it,
 // else the file's own byte. None of this depends on how many records the file holds.
-void TEditHistory::BufferUpdate(int64_t AddrVA, int32_t ASize, uint8_t* pBuff)
+void TEditHistory::LayShownState(int64_t AddrVA, int32_t ASize, uint8_t* pBuff)
 {
     int32_t first = NewestCovering(AddrVA, ASize);
     if (first < 0) {
@@ -97,7 +109,12 @@ void TEditHistory::BufferUpdate(int64_t AddrVA, int32_t ASize, uint8_t* pBuff)
 
 void TEditHistory::ShownBytes(TStream& AFile, int64_t AddrVA, int32_t ASize, uint8_t* pBuff)
 {
-    if (NewestCovering(AddrVA, ASize) < 0) {
+    // The file need not be read when one pending span holds the whole range and a record covers it.
+    bool covered = false;
+    if (NewestCovering(AddrVA, ASize) >= 0)
+        for (const auto& [addr, len] : PendingRanges())
+            covered = covered || (addr <= AddrVA && AddrVA + ASize <= addr + len);
+    if (!covered) {
         AFile.SetPosition(AddrVA);
         const int64_t got = AFile.ReadUpTo(pBuff, ASize);
         std::memset(pBuff + got, 0, size_t(ASize - got));

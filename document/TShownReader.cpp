@@ -1,18 +1,18 @@
 // The shown-bytes reader: a window over the opened extent with the edit history laid over each refill.
 #include "document/TShownReader.h"
 
-std::unique_ptr<TBufferedStream> OpenShownReader(const TDocumentFile& ADoc, int32_t AWindowSize)
+std::unique_ptr<TBufferedStream> OpenShownReader(TDocumentFile& ADoc, int32_t AWindowSize)
 {
     if (!ADoc.Active())
         throw EStreamError("DataStream = nil");
     // The extent under the stored window is the file as it was opened: what the shown window reads too.
     auto reader = std::make_unique<TBufferedStream>(ADoc.OrigBuffer()->Stream(), AWindowSize);
-    const TEditHistory& history = ADoc.History();
+    TEditHistory& history = ADoc.History();
     reader->SetOnUpdate([&history](int64_t a, int32_t n, uint8_t* p) { history.BufferUpdate(a, n, p); });
     return reader;
 }
 
-int32_t ReadShownBytes(const TDocumentFile& ADoc, int64_t AAddress, uint8_t* ABuffer, int32_t ACount)
+int32_t ReadShownBytes(TDocumentFile& ADoc, int64_t AAddress, uint8_t* ABuffer, int32_t ACount)
 {
     if (!ADoc.Active() || AAddress < 0 || ACount <= 0)
         return 0;

@@ -8,8 +8,8 @@
 
 // A reader with a window of its own. The document must be open, and stay open and unchanged in size while the reader
 // lives.
-std::unique_ptr<TBufferedStream> OpenShownReader(const TDocumentFile& ADoc, int32_t AWindowSize);
+std::unique_ptr<TBufferedStream> OpenShownReader(TDocumentFile& ADoc, int32_t AWindowSize);
 
 // Copies up to ACount shown bytes from AAddress straight from the file with the edits laid over
 // them, without any window; returns how many there were (none past the end).
-int32_t ReadShownBytes(const TDocumentFile& ADoc, int64_t AAddress, uint8_t* ABuffer, int32_t ACount);
+int32_t ReadShownBytes(TDocumentFile& ADoc, int64_t AAddress, uint8_t* ABuffer, int32_t ACount);

@@ -2,11 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
-    <name>TPageFrame</name>
+    <name>TChecksumDialog</name>
     <message>
-        <source>使用菜单打开文件或从资源管理器中拖放文件</source>
-        <translation>Open a file from the menu or drop one here from the file manager</translation>
+        <source>Quillon - 校验和</source>
+        <translation>Quillon - Checksums</translation>
     </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>正在计算...</source>
+        <translation>Calculating...</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>已取消</source>
+        <translation>Cancelled</translation>
+    </message>
+</context>
+<context>
+    <name>TDataInspectorPanel</name>
+    <message>
+        <source>小端</source>
+        <translation>Little-endian</translation>
+    </message>
+    <message>
+        <source>大端</source>
+        <translation>Big-endian</translation>
+    </message>
+    <message>
+        <source>地址 %1</source>
+        <translation>Address %1</translation>
+    </message>
+</context>
+<context>
+    <name>TPageFrame</name>
     <message>
         <source>使用菜单打开文件或从文件管理器中拖放文件</source>
         <translation>Open a file from the menu or drop one here from the file manager</translation>
@@ -212,6 +254,22 @@
     <message>
         <source>向右关闭所有</source>
         <translation>Close All to the Right</translation>
+    </message>
+    <message>
+        <source>校验和...</source>
+        <translation>Checksums...</translation>
+    </message>
+    <message>
+        <source>数据检查器</source>
+        <translation>Data Inspector</translation>
+    </message>
+    <message>
+        <source>整个文件 (%1 字节)</source>
+        <translation>Whole file (%1 bytes)</translation>
+    </message>
+    <message>
+        <source>选择 %1-%2 (%3 字节)</source>
+        <translation>Selection %1-%2 (%3 bytes)</translation>
     </message>
 </context>
 <context>

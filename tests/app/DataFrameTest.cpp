@@ -633,6 +633,8 @@ TEST_F(DataFrameTest, OpeningAfterAnInterruptedSaveFinishesItAndSaysSo)
                           .arg(QString::fromStdString(Path)) });
     EXPECT_EQ(ScratchDir::ReadAll(Path)[0], 0xC0);
     EXPECT_FALSE(Page.Modifyed());
+}
+
 // ---- Long operations -----------------------------------------------------------------------------
 
 // A progress report that stops the operation at its first report.

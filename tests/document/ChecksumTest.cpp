@@ -134,7 +134,6 @@ TEST(ChecksumTest, RangeWithAnUnsavedEditMatchesTheShownBytes)
     auto shown = doc.Attach(doc.OpenStream(path), path);
     TUndoRec edit;
     edit.AddrVA = 150000;
-    edit.OrigBuf.assign(bytes.begin() + 150000, bytes.begin() + 150004);
     edit.Buff = { 0xDE, 0xAD, 0xBE, 0xEF };
     doc.History().PushUndo(edit);
     doc.Refresh();

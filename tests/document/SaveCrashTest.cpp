@@ -85,7 +85,6 @@ void Edit(TDocumentFile& ADoc, TBytes& AShown, int64_t AAddr, TBytes ANew)
 {
     TUndoRec r;
     r.AddrVA = AAddr;
-    r.OrigBuf.assign(AShown.begin() + AAddr, AShown.begin() + AAddr + int64_t(ANew.size()));
     std::copy(ANew.begin(), ANew.end(), AShown.begin() + AAddr);
     r.Buff = std::move(ANew);
     ADoc.History().PushUndo(std::move(r));

@@ -39,9 +39,6 @@ protected:
     {
         TUndoRec r;
         r.AddrVA = AAddr;
-        r.OrigBuf.resize(ANew.size());
-        ADoc.Buffer()->SetPosition(AAddr);
-        ADoc.Buffer()->ReadBuffer(r.OrigBuf.data(), int64_t(ANew.size()));
         r.Buff = std::move(ANew);
         ADoc.History().PushUndo(std::move(r));
         ADoc.Refresh();
