@@ -2,6 +2,7 @@
 // another name, the files Save As must never replace, failing disks, and files that change
 // under an open document.
 #include "document/TDocumentFile.h"
+#include "tests/document/RecordEdit.h"
 #include "tests/support/FaultyFileStream.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/MemoryStream.h"
@@ -36,11 +37,7 @@ protected:
     std::vector<uint8_t> ShownBytes(TDocumentFile& ADoc) { return Read(*ADoc.Buffer(), 0, ADoc.HighAddress()); }
     void Edit(TDocumentFile& ADoc, int64_t AAddr, std::vector<uint8_t> ANew)
     {
-        TUndoRec r;
-        r.AddrVA = AAddr;
-        r.Buff = std::move(ANew);
-        ADoc.History().PushUndo(std::move(r));
-        ADoc.Refresh();
+        RecordEdit(ADoc, AAddr, std::move(ANew));
     }
     void Undo(TDocumentFile& ADoc)
     {

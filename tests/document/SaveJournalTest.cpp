@@ -2,6 +2,7 @@
 // and what opening a file does with the journal a save left behind: finish it, drop a torn one,
 // keep aside one for a file changed since, and leave it alone for a read-only opener.
 #include "document/TDocumentFile.h"
+#include "tests/document/RecordEdit.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/FaultyFileStream.h"
 #include "tests/support/MemoryStream.h"
@@ -37,11 +38,7 @@ protected:
     }
     void Edit(TDocumentFile& ADoc, int64_t AAddr, TBytes ANew)
     {
-        TUndoRec r;
-        r.AddrVA = AAddr;
-        r.Buff = std::move(ANew);
-        ADoc.History().PushUndo(std::move(r));
-        ADoc.Refresh();
+        RecordEdit(ADoc, AAddr, std::move(ANew));
     }
     // Saves with every write to the document's file failing for good, as a disk that died after
     // the journal went out: the save can neither finish nor roll back, so the journal stays.
