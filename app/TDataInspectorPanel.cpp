@@ -129,7 +129,7 @@ void TDataInspectorPanel::Refresh()
     FShownValid = true;
     FInspector.SetData(now.Bytes.data(), int32_t(now.Bytes.size()));
     FInspector.SetEncoder(data ? &data->Encoder() : nullptr);
-    FAddress->setText(now.Address < 0 ? QString() : tr("地址 %1").arg(now.Address, 0, 16).toUpper());
+    FAddress->setText(now.Address < 0 ? QString() : tr("地址 %1").arg(QString::number(now.Address, 16).toUpper()));
     ShowValues(data && now.Address >= 0 && now.Editable);
 }
 
