@@ -21,7 +21,6 @@ void FillHistory(TEditHistory& h, int64_t ACount, bool AInside)
         TUndoRec r;
         r.AddrVA = AInside ? (i * 7919) % WindowSize : WindowSize + i;
         r.Buff = { uint8_t(i) };
-        r.OrigBuf = { 0 };
         h.PushUndo(std::move(r));
     }
 }

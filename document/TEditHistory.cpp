@@ -81,30 +81,37 @@ int32_t TEditHistory::NewestCovering(int64_t AddrVA, int64_t ASize) const
     return -1;
 }
 
-// Outside the pending spans the file holds the shown state already (a save wrote it there), so
-// the bytes read stay as they are: what another program wrote there since shows as it is.
-void TEditHistory::BufferUpdate(int64_t AddrVA, int32_t ASize, uint8_t* pBuff)
-{
-    const int64_t end = AddrVA + ASize;
-    for (const auto& [addr, len] : PendingRanges()) {
-        const int64_t from = std::max(AddrVA, addr), to = std::min(end, addr + len);
-        if (from < to)
-            LayShownState(from, int32_t(to - from), pBuff + (from - AddrVA));
-    }
-}
-
 // The shown state at an address is the newest applied record there; where there is none, the
 // file's byte from before the history began: the undo store's copy once a save overwrote it,
-// else the file's own byte. None of this depends on how many records the file holds.
-void TEditHistory::LayShownState(int64_t AddrVA, int32_t ASize, uint8_t* pBuff)
+// else the file's own byte. Outside the pending spans the file holds the shown state already (a
+// save wrote it there), so the bytes read stay as they are: what another program wrote there
+// since shows as it is. None of this depends on how many records the file holds.
+void TEditHistory::BufferUpdate(int64_t AddrVA, int32_t ASize, uint8_t* pBuff)
 {
+    const TRanges pending = PendingRanges();
+    const int64_t end = AddrVA + ASize;
+    // Visits the parts of AFrom..ATo that lie in the window and in a pending span.
+    const auto forEachPending = [&](int64_t AFrom, int64_t ATo, const auto& AVisit) {
+        AFrom = std::max(AFrom, AddrVA);
+        ATo = std::min(ATo, end);
+        auto it = std::upper_bound(pending.begin(), pending.end(), std::make_pair(AFrom, INT64_MAX));
+        if (it != pending.begin())
+            --it;
+        for (; it != pending.end() && it->first < ATo; ++it) {
+            const int64_t from = std::max(AFrom, it->first), to = std::min(ATo, it->first + it->second);
+            if (from < to)
+                AVisit(from, to - from, pBuff + (from - AddrVA));
+        }
+    };
     int32_t first = NewestCovering(AddrVA, ASize);
     if (first < 0) {
-        FStore.Overlay(AddrVA, ASize, pBuff);
+        forEachPending(AddrVA, end, [&](int64_t a, int64_t n, uint8_t* p) { FStore.Overlay(a, int32_t(n), p); });
         first = 0;
     }
-    for (int32_t i = first; i < FTopIndex; ++i)
-        FStack[size_t(i)].LayOver(AddrVA, ASize, pBuff);
+    for (int32_t i = first; i < FTopIndex; ++i) {
+        const TUndoRec& r = FStack[size_t(i)];
+        forEachPending(r.AddrVA, r.End(), [&](int64_t a, int64_t n, uint8_t* p) { r.LayOver(a, n, p); });
+    }
 }
 
 void TEditHistory::ShownBytes(TStream& AFile, int64_t AddrVA, int32_t ASize, uint8_t* pBuff)

@@ -98,8 +98,6 @@ public:
 
 private:
     int32_t NewestCovering(int64_t AddrVA, int64_t ASize) const;
-    // Lays the shown state over ASize bytes of a pending span at AddrVA.
-    void LayShownState(int64_t AddrVA, int32_t ASize, uint8_t* pBuff);
 
     std::vector<TUndoRec> FStack;
     int32_t FTopIndex = 0;
