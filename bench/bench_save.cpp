@@ -24,14 +24,9 @@ void RecordEdits(TDocumentFile& ADoc, uint8_t AValue)
         TUndoRec r;
         r.AddrVA = int64_t(i) * (FileSize / ScatteredEdits) + 12345;
         r.Buff = { AValue };
-        r.OrigBuf = { 0 };
         ADoc.History().PushUndo(std::move(r));
     }
-    TUndoRec fill;
-    fill.AddrVA = FileSize / 2 + 777;
-    fill.Buff.assign(size_t(FillSize), AValue);
-    fill.OrigBuf.assign(size_t(FillSize), 0);
-    ADoc.History().PushUndo(std::move(fill));
+    ADoc.History().PushUndo(TUndoRec::Fill(FileSize / 2 + 777, FillSize, AValue));
 }
 
 void BM_SaveVersusDd(benchmark::State& state)
