@@ -244,9 +244,8 @@ void TDocumentFile::CheckFileUnchanged() const
 
 void TDocumentFile::ReadShown(int64_t AAddr, uint8_t* ABuffer, int32_t ALen)
 {
-    FExtent.SetPosition(AAddr);
-    FExtent.ReadBuffer(ABuffer, ALen);
-    FHistory.BufferUpdate(AAddr, ALen, ABuffer);
+    // Where one record covers the whole piece (a fill), the file is not read at all.
+    FHistory.ShownBytes(FExtent, AAddr, ALen, ABuffer);
 }
 
 void TDocumentFile::ReadStored(int64_t AAddr, uint8_t* ABuffer, int32_t ALen)

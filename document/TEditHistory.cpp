@@ -52,6 +52,7 @@ void TEditHistory::PushUndo(TUndoRec ARec)
     FStack.erase(FStack.begin() + FTopIndex, FStack.end());
     FStack.push_back(std::move(ARec));
     FTopIndex = Count();
+    FPendingValid = false;
 }
 
 const TUndoRec* TEditHistory::Undo()
@@ -59,6 +60,7 @@ const TUndoRec* TEditHistory::Undo()
     if (FTopIndex == 0)
         return nullptr;
     --FTopIndex;
+    FPendingValid = false;
     return &FStack[size_t(FTopIndex)];
 }
 
@@ -67,6 +69,7 @@ const TUndoRec* TEditHistory::Redo()
     if (FTopIndex == Count())
         return nullptr;
     ++FTopIndex;
+    FPendingValid = false;
     return &FStack[size_t(FTopIndex - 1)];
 }
 
@@ -88,7 +91,7 @@ int32_t TEditHistory::NewestCovering(int64_t AddrVA, int64_t ASize) const
 // since shows as it is. None of this depends on how many records the file holds.
 void TEditHistory::BufferUpdate(int64_t AddrVA, int32_t ASize, uint8_t* pBuff)
 {
-    const TRanges pending = PendingRanges();
+    const TRanges& pending = PendingRanges();
     const int64_t end = AddrVA + ASize;
     // Visits the parts of AFrom..ATo that lie in the window and in a pending span.
     const auto forEachPending = [&](int64_t AFrom, int64_t ATo, const auto& AVisit) {
@@ -137,7 +140,17 @@ std::vector<TEditHistory::TSpan> TEditHistory::PendingSpans() const
     return spans;
 }
 
-TEditHistory::TRanges TEditHistory::PendingRanges() const
+const TEditHistory::TRanges& TEditHistory::PendingRanges() const
+{
+    // Every refill and every piece a save reads asks for them; they change only with the history.
+    if (!FPendingValid) {
+        FPendingCache = MergedPendingRanges();
+        FPendingValid = true;
+    }
+    return FPendingCache;
+}
+
+TEditHistory::TRanges TEditHistory::MergedPendingRanges() const
 {
     TRanges spans;
     for (const TSpan& s : PendingSpans())
@@ -198,12 +211,14 @@ TEditHistory::TFileBackup TEditHistory::BackupPending(TStream& AStream)
 void TEditHistory::WriteFailed(TFileBackup ABackup)
 {
     FDirty.insert(FDirty.end(), ABackup.begin(), ABackup.end());
+    FPendingValid = false;
 }
 
 void TEditHistory::MarkSaved()
 {
     FSavedIndex = FTopIndex;
     FDirty.clear();
+    FPendingValid = false;
     if (FDropUndoOnSave)
         Clear();
 }
@@ -215,6 +230,7 @@ void TEditHistory::Clear()
     FStore.Clear();
     FTopIndex = 0;
     FSavedIndex = 0;
+    FPendingValid = false;
     FDropUndoOnSave = false;
 }
 

@@ -69,7 +69,7 @@ public:
     // The same as address ranges (start, length), merged where they overlap or touch, in
     // address order: what a save scans.
     using TRanges = std::vector<std::pair<int64_t, int64_t>>;
-    TRanges PendingRanges() const;
+    const TRanges& PendingRanges() const;
     // Before a save overwrites the pending spans of AFile: copies the bytes there that the
     // history may show again into the undo store. Raises EUndoStoreFull when the store's disk
     // cannot take them, EOperationCancelled when AProgress says stop; the file is untouched then.
@@ -108,6 +108,9 @@ private:
     // The file's bytes from before the history began, where saves have overwritten them.
     TUndoStore FStore;
     bool FDropUndoOnSave = false;
+    TRanges MergedPendingRanges() const;
+    mutable TRanges FPendingCache;
+    mutable bool FPendingValid = false;
 };
 
 // Which values of one row differ between the shown and the stored bytes, and how long a token
