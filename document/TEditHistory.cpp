@@ -202,12 +202,6 @@ void TEditHistory::WritePending(TStream& AStream, const TProgressFunc& AProgress
     ReportProgress(AProgress, total, total);
 }
 
-TEditHistory::TFileBackup TEditHistory::BackupPending(TStream& AStream)
-{
-    KeepUndoBytes(AStream);
-    return PendingSpans();
-}
-
 void TEditHistory::WriteFailed(TFileBackup ABackup)
 {
     FDirty.insert(FDirty.end(), ABackup.begin(), ABackup.end());

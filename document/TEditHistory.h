@@ -80,9 +80,8 @@ public:
 
     // Writes the shown bytes over the pending spans; raises the stream's write error. Marks nothing.
     void WritePending(TStream& AStream, const TProgressFunc& AProgress = {});
-    // The spans WritePending is about to write, with the bytes there kept for undo first.
+    // Spans a save was writing when it failed.
     using TFileBackup = std::vector<TSpan>;
-    TFileBackup BackupPending(TStream& AStream);
     // A save failed part-way: the file may now hold any of the spans it was writing, so the next
     // save rewrites them whatever the history does meanwhile.
     void WriteFailed(TFileBackup ABackup);

@@ -314,15 +314,6 @@ void TSaveJournal::RollBack(TStream& AFile, int64_t AWrittenEnd)
         [&](int64_t a, int64_t n, const uint8_t* d, uint8_t b) { WritePiece(AFile, a, n, d, b); });
 }
 
-std::vector<std::pair<int64_t, std::vector<uint8_t>>> TSaveJournal::OldBytes(int64_t AWrittenEnd)
-{
-    std::vector<std::pair<int64_t, std::vector<uint8_t>>> out;
-    ForEachRecord('O', 'o', AWrittenEnd, [&](int64_t a, int64_t n, const uint8_t* d, uint8_t b) {
-        out.emplace_back(a, d ? std::vector<uint8_t>(d, d + n) : std::vector<uint8_t>(size_t(n), b));
-    });
-    return out;
-}
-
 void TSaveJournal::Remove()
 {
     FStream.reset();

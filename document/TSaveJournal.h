@@ -44,8 +44,6 @@ public:
     void Commit(uint64_t ANeighbourhood);
     // Puts the old bytes back wherever the save wrote below AWrittenEnd.
     void RollBack(TStream& AFile, int64_t AWrittenEnd);
-    // The old bytes below AWrittenEnd, span by span, for a document that could not roll back.
-    std::vector<std::pair<int64_t, std::vector<uint8_t>>> OldBytes(int64_t AWrittenEnd);
     // Deletes the journal (the save is done, or undone).
     void Remove();
     const std::string& Path() const { return FPath; }
