@@ -211,13 +211,13 @@ void TDocumentFile::Save(const std::string& AFileName, const TProgressFunc& APro
     try {
         if (AFileName.empty())
             CheckFileUnchanged();
-        // Before anything is written: the bytes the save overwrites, or leaves behind in the old
-        // file, that undo may show again go to the undo store (raises EUndoStoreFull or
-        // EOperationCancelled with the file untouched).
-        FHistory.KeepUndoBytes(*FStream, AProgress);
         if (AFileName.empty()) {
             SaveInPlace(AProgress);
         } else {
+            // Before anything is written: the bytes the document leaves behind in the old file
+            // that undo may show again go to the undo store (raises EUndoStoreFull or
+            // EOperationCancelled with nothing written).
+            FHistory.KeepUndoBytes(*FStream, AProgress);
             SaveAs(AFileName, AProgress);
         }
     } catch (...) {
@@ -257,7 +257,8 @@ void TDocumentFile::ReadStored(int64_t AAddr, uint8_t* ABuffer, int32_t ALen)
 // The file gets the shown bytes of each pending range where they differ from what it holds,
 // span by span in address order. The journal, durable before the first byte goes out, holds
 // the new and the old bytes of every span: a crash is finished on the next open, a cancel or a
-// failure is put back from it.
+// failure is put back from it. The old bytes go to the undo store as the scan reads them, so
+// the file is read once; until the journal is sealed the file is untouched.
 void TDocumentFile::SaveInPlace(const TProgressFunc& AProgress)
 {
     if (FReadOnly)
@@ -284,6 +285,7 @@ void TDocumentFile::SaveInPlace(const TProgressFunc& AProgress)
             ReadShown(a, shown.data(), n);
             ReadStored(a, stored.data(), n);
             ForEachChangedPiece(shown.data(), stored.data(), n, [&](int32_t AFrom, int32_t ALen) {
+                FHistory.KeepOverwritten(a + AFrom, stored.data() + AFrom, ALen);
                 journal.Add(a + AFrom, shown.data() + AFrom, stored.data() + AFrom, ALen);
                 TSaveJournal::AddSpan(spans, a + AFrom, ALen);
             });

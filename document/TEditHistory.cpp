@@ -179,6 +179,12 @@ void TEditHistory::KeepUndoBytes(TStream& AFile, const TProgressFunc& AProgress)
     ReportProgress(AProgress, total, total);
 }
 
+void TEditHistory::KeepOverwritten(int64_t AddrVA, const uint8_t* AOld, int64_t ALen)
+{
+    if (!FDropUndoOnSave)
+        FStore.Keep(AddrVA, AOld, ALen);
+}
+
 void TEditHistory::WritePending(TStream& AStream, const TProgressFunc& AProgress)
 {
     KeepUndoBytes(AStream);

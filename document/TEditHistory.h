@@ -74,6 +74,9 @@ public:
     // history may show again into the undo store. Raises EUndoStoreFull when the store's disk
     // cannot take them, EOperationCancelled when AProgress says stop; the file is untouched then.
     void KeepUndoBytes(TStream& AFile, const TProgressFunc& AProgress = {});
+    // A save in place read the ALen bytes AOld at AddrVA of the file and is about to overwrite
+    // them: keeps those the store does not hold yet, so the file is read once for both.
+    void KeepOverwritten(int64_t AddrVA, const uint8_t* AOld, int64_t ALen);
     // The user chose to save although the undo store is full: the next save keeps nothing and
     // empties the history once the file holds the shown state.
     void DropUndoOnSave() { FDropUndoOnSave = true; }

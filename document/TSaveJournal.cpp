@@ -16,6 +16,7 @@ constexpr char Magic[8] = { 'Q', 'L', 'N', 'J', 'R', 'N', 'L', '1' };
 constexpr size_t BufferLimit = 1 << 20;
 // A run shorter than this is cheaper to keep with the bytes around it.
 constexpr int64_t MinRun = 32;
+constexpr int64_t RunStep = 4096;
 constexpr int64_t Neighbourhood = 16;
 constexpr uint64_t SumSeed = 0xcbf29ce484222325ull;
 
@@ -221,7 +222,10 @@ void TSaveJournal::PutBytes(char ALiteral, char ARun, int64_t AAddr, const uint8
     int64_t literalFrom = 0, i = 0;
     while (i < ALen) {
         int64_t j = i + 1;
-        // A fill is checked eight bytes at a time.
+        // A fill is checked a page at a time (each page against itself moved by one byte),
+        // then eight bytes at a time.
+        while (j + RunStep < ALen && std::memcmp(AData + j - 1, AData + j, RunStep) == 0)
+            j += RunStep;
         uint64_t word = 0x0101010101010101ull * AData[i], next = 0;
         while (j + 8 <= ALen && (std::memcpy(&next, AData + j, 8), next == word))
             j += 8;

@@ -19,9 +19,9 @@ namespace
 
 constexpr int64_t BlockSize = 1024 * 1024;
 
-bool AllZero(const uint8_t* AData, int64_t ACount)
+bool OneByte(const uint8_t* AData, int64_t ACount)
 {
-    return ACount == 0 || (AData[0] == 0 && std::memcmp(AData, AData + 1, size_t(ACount - 1)) == 0);
+    return ACount == 0 || std::memcmp(AData, AData + 1, size_t(ACount - 1)) == 0;
 }
 
 // One name per store in this process, with the process id so that two editors never share one.
@@ -87,12 +87,12 @@ void TUndoStore::Open()
     }
 }
 
-void TUndoStore::Keep(
-    TStream& AFile, int64_t AAddr, int64_t ALen, const TProgressFunc& AProgress, int64_t& ADone, int64_t ATotal)
+// Walks the parts of AAddr .. AAddr + ALen - 1 that the store does not hold yet, in address
+// order, and hands each to ACopy(address, length); ADone counts every byte walked over.
+template <typename F> void TUndoStore::ForEachGap(int64_t AAddr, int64_t ALen, int64_t& ADone, F ACopy)
 {
     const int64_t end = AAddr + std::max<int64_t>(ALen, 0);
     int64_t pos = AAddr;
-    // Walks the pieces that touch the span and copies the gaps between them.
     auto it = FPieces.upper_bound(pos);
     if (it != FPieces.begin()) {
         auto prev = std::prev(it);
@@ -102,7 +102,7 @@ void TUndoStore::Keep(
     while (pos < end) {
         const int64_t gapEnd = it == FPieces.end() ? end : std::min(end, it->first);
         if (pos < gapEnd)
-            CopyPiece(AFile, pos, gapEnd - pos, AProgress, ADone, ATotal);
+            ACopy(pos, gapEnd - pos);
         if (it == FPieces.end())
             break;
         const int64_t next = std::min(end, it->first + it->second.Len);
@@ -112,34 +112,73 @@ void TUndoStore::Keep(
     }
 }
 
-// One gap: copied in blocks; the piece is noted only once all of it is in the store, so a
-// failure or a cancel never leaves a piece that promises bytes the store does not have.
-void TUndoStore::CopyPiece(
+void TUndoStore::Keep(
     TStream& AFile, int64_t AAddr, int64_t ALen, const TProgressFunc& AProgress, int64_t& ADone, int64_t ATotal)
 {
+    std::vector<uint8_t> block;
+    const TBlockSource read = [&](int64_t AAt, int64_t ACount) {
+        block.resize(size_t(ACount));
+        AFile.SetPosition(AAt);
+        const int64_t got = AFile.ReadUpTo(block.data(), ACount);
+        std::memset(block.data() + got, 0, size_t(ACount - got));
+        return block.data();
+    };
+    ForEachGap(AAddr, ALen, ADone,
+        [&](int64_t AGap, int64_t AGapLen) { CopyPiece(AGap, AGapLen, read, AProgress, ADone, ATotal); });
+}
+
+void TUndoStore::Keep(int64_t AAddr, const uint8_t* AData, int64_t ALen)
+{
+    const TBlockSource inMemory = [&](int64_t AAt, int64_t) { return AData + (AAt - AAddr); };
+    int64_t done = 0;
+    ForEachGap(
+        AAddr, ALen, done, [&](int64_t AGap, int64_t AGapLen) { CopyPiece(AGap, AGapLen, inMemory, {}, done, 0); });
+}
+
+// One gap: copied in blocks, a block of one repeated byte noted as a run; the pieces are noted
+// only once all of the gap is in the store, so a failure or a cancel never leaves a piece that
+// promises bytes the store does not have.
+void TUndoStore::CopyPiece(int64_t AAddr, int64_t ALen, const TBlockSource& ASource, const TProgressFunc& AProgress,
+    int64_t& ADone, int64_t ATotal)
+{
+    std::vector<std::pair<int64_t, TPiece>> pieces;
+    auto note = [&pieces](int64_t AAt, TPiece APiece) {
+        if (!pieces.empty()) {
+            auto& [lastAt, last] = pieces.back();
+            const bool sameRun = last.Offset == RunPiece && APiece.Offset == RunPiece && last.RunByte == APiece.RunByte;
+            const bool nextBytes = last.Offset != RunPiece && APiece.Offset == last.Offset + last.Len;
+            if (lastAt + last.Len == AAt && (sameRun || nextBytes)) {
+                last.Len += APiece.Len;
+                return;
+            }
+        }
+        pieces.emplace_back(AAt, APiece);
+    };
     Open();
-    std::vector<uint8_t> block(size_t(std::min(ALen, BlockSize)));
-    const int64_t offset = FEnd;
+    int64_t offset = FEnd;
     for (int64_t done = 0; done < ALen;) {
         ReportProgress(AProgress, ADone, ATotal);
         const int64_t n = std::min<int64_t>(BlockSize, ALen - done);
-        AFile.SetPosition(AAddr + done);
-        const int64_t got = AFile.ReadUpTo(block.data(), n);
-        std::memset(block.data() + got, 0, size_t(n - got));
-        if (!AllZero(block.data(), n)) {
+        const uint8_t* block = ASource(AAddr + done, n);
+        if (OneByte(block, n)) {
+            note(AAddr + done, TPiece { n, RunPiece, block[0] });
+        } else {
             try {
-                FFile->SetPosition(offset + done);
-                FFile->WriteBuffer(block.data(), n);
+                FFile->SetPosition(offset);
+                FFile->WriteBuffer(block, n);
             } catch (const EStreamError&) {
                 throw EUndoStoreFull(Format("Not enough space in \"%s\" to keep %s for undo.",
                     (Directory.empty() ? DefaultDirectory() : Directory).c_str(), FormatByteSize(ALen).c_str()));
             }
+            note(AAddr + done, TPiece { n, offset });
+            offset += n;
         }
         done += n;
         ADone += n;
     }
-    FEnd = offset + ALen;
-    FPieces[AAddr] = TPiece { ALen, offset };
+    FEnd = offset;
+    for (const auto& [at, piece] : pieces)
+        FPieces[at] = piece;
     FKeptBytes += ALen;
 }
 
@@ -147,7 +186,7 @@ void TUndoStore::ReadStored(int64_t AOffset, uint8_t* ADest, int64_t ACount)
 {
     FFile->SetPosition(AOffset);
     const int64_t got = FFile->ReadUpTo(ADest, ACount);
-    // Zeros at the end of the store were never written: the file ends before them.
+    // A store file cut short behind our back reads as zeros rather than failing a repaint.
     std::memset(ADest + got, 0, size_t(ACount - got));
 }
 
@@ -162,7 +201,11 @@ void TUndoStore::Overlay(int64_t AAddr, int32_t ASize, uint8_t* pBuff)
     for (; it != FPieces.end() && it->first < winEnd; ++it) {
         const int64_t from = std::max(AAddr, it->first);
         const int64_t to = std::min(winEnd, it->first + it->second.Len);
-        if (from < to)
+        if (from >= to)
+            continue;
+        if (it->second.Offset == RunPiece)
+            std::memset(pBuff + (from - AAddr), it->second.RunByte, size_t(to - from));
+        else
             ReadStored(it->second.Offset + (from - it->first), pBuff + (from - AAddr), to - from);
     }
 }

@@ -39,6 +39,8 @@ public:
     // raises EUndoStoreFull; what was kept before stays kept and valid.
     void Keep(
         TStream& AFile, int64_t AAddr, int64_t ALen, const TProgressFunc& AProgress, int64_t& ADone, int64_t ATotal);
+    // The same for bytes the caller has read already: AData holds the ALen bytes at AAddr.
+    void Keep(int64_t AAddr, const uint8_t* AData, int64_t ALen);
     // Lays the kept bytes over a window of ASize bytes at AAddr.
     void Overlay(int64_t AAddr, int32_t ASize, uint8_t* pBuff);
     // Forgets everything and removes the file.
@@ -52,20 +54,26 @@ public:
     TStoreFactory StoreFactory;
 
 private:
-    // Kept bytes at Addr .. Addr + Len - 1 of the document, at Offset in the store's file.
+    // Kept bytes at Addr .. Addr + Len - 1 of the document, at Offset in the store's file, or,
+    // with Offset RunPiece, Len times the byte RunByte: an overwritten fill takes no room.
+    static constexpr int64_t RunPiece = -1;
     struct TPiece {
         int64_t Len;
         int64_t Offset;
+        uint8_t RunByte = 0;
     };
+    // Hands out the ALen (at most one block) bytes of the document at AAddr.
+    using TBlockSource = std::function<const uint8_t*(int64_t AAddr, int64_t ALen)>;
+    template <typename F> void ForEachGap(int64_t AAddr, int64_t ALen, int64_t& ADone, F ACopy);
     void Open();
-    void CopyPiece(
-        TStream& AFile, int64_t AAddr, int64_t ALen, const TProgressFunc& AProgress, int64_t& ADone, int64_t ATotal);
+    void CopyPiece(int64_t AAddr, int64_t ALen, const TBlockSource& ASource, const TProgressFunc& AProgress,
+        int64_t& ADone, int64_t ATotal);
     void ReadStored(int64_t AOffset, uint8_t* ADest, int64_t ACount);
 
     std::map<int64_t, TPiece> FPieces;
     std::unique_ptr<TStream> FFile;
     std::string FFileName;
-    // The store's file grows at its end; runs of zeros are left as holes, never written.
+    // The store's file grows at its end; runs of one byte are noted as such, never written.
     int64_t FEnd = 0;
     int64_t FKeptBytes = 0;
 };

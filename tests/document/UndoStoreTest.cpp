@@ -117,26 +117,64 @@ TEST_F(UndoStoreTest, SaveKeepsOverwrittenBytesInTheCacheFolderUntilThePageClose
     EXPECT_TRUE(StoreFiles().empty());
 }
 
-// Runs of zeros are holes in the store, not written blocks: a fill over a sparse file keeps
-// gigabytes for undo on no disk at all.
-TEST_F(UndoStoreTest, ZerosAreNotWrittenToTheStore)
+// Overwritten runs of one byte (a sparse file's zeros, an earlier fill) are noted as runs, not
+// written: a fill keeps gigabytes for undo on no disk at all, and undo still shows the run.
+TEST_F(UndoStoreTest, RunsOfOneByteAreNotWrittenToTheStore)
 {
-    const std::string path = Dir.File("sparse.bin");
-    {
-        int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, 64 << 20), 0);
-        ::close(fd);
+    for (const uint8_t earlier : { 0x00, 0x33 }) {
+        SCOPED_TRACE(int(earlier));
+        const std::string path = Dir.File("sparse.bin");
+        std::filesystem::remove(path);
+        {
+            int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::ftruncate(fd, 64 << 20), 0);
+            ::close(fd);
+        }
+        Open(path);
+        if (earlier != 0) {
+            Fill(0, 64 << 20, earlier);
+            Doc.Save();
+            Doc.History().Clear();
+        }
+        Fill(0, 64 << 20, 0xFF);
+        Doc.Save();
+        struct stat st {
+        };
+        ASSERT_EQ(::stat(Doc.History().Store().FileName().c_str(), &st), 0);
+        EXPECT_LT(st.st_blocks * 512, 1 << 20);
+        Step(true);
+        EXPECT_EQ(ShownBytes(32 << 20, 4), std::vector<uint8_t>(4, earlier));
+        Doc.Close();
     }
-    Open(path);
-    Fill(0, 64 << 20, 0xFF);
-    Doc.Save();
+}
+
+// Bytes handed over in memory are kept where the store has none yet, a block of one byte as a
+// run and other blocks as written bytes; what the store held first stays what it shows.
+TEST(UndoStoreKeep, KeepsOnlyTheGapsAndShowsRunsAndBytesAlike)
+{
+    ScratchDir dir;
+    TUndoStore store;
+    store.Directory = dir.File("cache");
+    constexpr int64_t MiB = 1 << 20;
+    std::vector<uint8_t> first(3 * MiB, 0x77);
+    for (int64_t i = 0; i < MiB; ++i)
+        first[size_t(i)] = uint8_t(i * 13 + 5), first[size_t(2 * MiB + i)] = uint8_t(i * 3 + 1);
+    store.Keep(MiB, first.data() + MiB, MiB); // the run first
+    store.Keep(0, first.data(), 3 * MiB);
+    std::vector<uint8_t> later(4 * MiB, 0xEE);
+    store.Keep(0, later.data(), 4 * MiB);
+
+    EXPECT_EQ(store.KeptBytes(), 4 * MiB);
+    std::vector<uint8_t> shown(4 * MiB + 10, 0xA5);
+    store.Overlay(-10, int32_t(shown.size()), shown.data());
+    EXPECT_EQ(std::vector<uint8_t>(shown.begin(), shown.begin() + 10), std::vector<uint8_t>(10, 0xA5));
+    EXPECT_EQ(std::vector<uint8_t>(shown.begin() + 10, shown.begin() + 10 + 3 * MiB), first);
+    EXPECT_EQ(std::vector<uint8_t>(shown.begin() + 10 + 3 * MiB, shown.end()), std::vector<uint8_t>(MiB, 0xEE));
     struct stat st {
     };
-    ASSERT_EQ(::stat(Doc.History().Store().FileName().c_str(), &st), 0);
-    EXPECT_LT(st.st_blocks * 512, 1 << 20);
-    Step(true);
-    EXPECT_EQ(ShownBytes(32 << 20, 4), std::vector<uint8_t>(4, 0));
+    ASSERT_EQ(::stat(store.FileName().c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 2 * MiB) << "only the two blocks of differing bytes are written";
 }
 
 // A store whose disk is full stops the save before the file is touched; saving without undo
