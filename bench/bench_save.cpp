@@ -1,5 +1,7 @@
 // An in-place save of 1,000 scattered one-byte edits and one 256 MiB fill in a 4 GiB file,
-// against dd writing and flushing the same number of bytes, both timed in each iteration.
+// against dd writing and flushing the same number of bytes, both timed in each iteration. The
+// fill overwrites the previous iteration's fill (argument 0) or pseudo-random bytes (argument 1),
+// which the journal and the undo store must then keep as they are.
 #include "BenchFiles.h"
 
 #include "document/TDocumentFile.h"
@@ -7,6 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +20,7 @@ namespace
 
 constexpr int64_t FileSize = int64_t(4) << 30;
 constexpr int64_t FillSize = int64_t(256) << 20;
+constexpr int64_t FillAt = FileSize / 2 + 777;
 constexpr int ScatteredEdits = 1000;
 
 // Records the edits as the page would; AValue changes each iteration so every byte is written.
@@ -26,7 +32,24 @@ void RecordEdits(TDocumentFile& ADoc, uint8_t AValue)
         r.Buff = { AValue };
         ADoc.History().PushUndo(std::move(r));
     }
-    ADoc.History().PushUndo(TUndoRec::Fill(FileSize / 2 + 777, FillSize, AValue));
+    ADoc.History().PushUndo(TUndoRec::Fill(FillAt, FillSize, AValue));
+}
+
+// Puts pseudo-random bytes where the fill goes, outside the timed part.
+bool ScrambleFillRange(const std::string& AFile)
+{
+    const std::string random = benchfiles::RandomFile("random_256m.bin", FillSize);
+    const int in = ::open(random.c_str(), O_RDONLY), out = ::open(AFile.c_str(), O_WRONLY);
+    std::vector<char> block(1 << 20);
+    bool ok = in >= 0 && out >= 0;
+    for (int64_t done = 0; ok && done < FillSize; done += int64_t(block.size()))
+        ok = ::pread(in, block.data(), block.size(), done) == ssize_t(block.size())
+            && ::pwrite(out, block.data(), block.size(), FillAt + done) == ssize_t(block.size());
+    if (in >= 0)
+        ::close(in);
+    if (out >= 0)
+        ::close(out);
+    return ok;
 }
 
 void BM_SaveVersusDd(benchmark::State& state)
@@ -37,6 +60,10 @@ void BM_SaveVersusDd(benchmark::State& state)
     double saveSeconds = 0, ddSeconds = 0;
     uint8_t value = 0x10;
     for (auto _ : state) {
+        if (state.range(0) == 1 && !ScrambleFillRange(file)) {
+            state.SkipWithError("cannot write the random bytes");
+            return;
+        }
         TDocumentFile doc;
         auto shown = doc.Attach(doc.OpenStream(file), file);
         RecordEdits(doc, ++value);
@@ -60,7 +87,7 @@ void BM_SaveVersusDd(benchmark::State& state)
     state.counters["ratio"] = saveSeconds / ddSeconds;
     std::remove(ddFile.c_str());
 }
-BENCHMARK(BM_SaveVersusDd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveVersusDd)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -256,8 +256,8 @@ void TDocumentFile::ReadStored(int64_t AAddr, uint8_t* ABuffer, int32_t ALen)
 
 // The file gets the shown bytes of each pending range where they differ from what it holds,
 // span by span in address order. The journal, durable before the first byte goes out, holds
-// the new and the old bytes of every span: a crash is finished on the next open, a cancel or a
-// failure is put back from it. The old bytes go to the undo store as the scan reads them, so
+// the new bytes of every span and, on the side, the old ones: a crash is finished on the next
+// open, a cancel or a failure is put back from the old bytes. The old bytes go to the undo store as the scan reads them, so
 // the file is read once; until the journal is sealed the file is untouched.
 void TDocumentFile::SaveInPlace(const TProgressFunc& AProgress)
 {

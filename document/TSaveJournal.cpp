@@ -28,6 +28,22 @@ uint64_t AddToSum(uint64_t ASum, const void* AData, size_t ALen)
     return ASum;
 }
 
+// Where the run of the byte before AFrom that goes on at AFrom ends: a page at a time (the page
+// compared with itself moved by one byte), then a word, then a byte at a time.
+int64_t RunEnd(const uint8_t* AData, int64_t AFrom, int64_t ALen)
+{
+    int64_t end = AFrom;
+    while (end + RunStep < ALen && std::memcmp(AData + end - 1, AData + end, RunStep) == 0)
+        end += RunStep;
+    const uint64_t word = 0x0101010101010101ull * AData[AFrom - 1];
+    uint64_t next = 0;
+    while (end + 8 <= ALen && (std::memcpy(&next, AData + end, 8), next == word))
+        end += 8;
+    while (end < ALen && AData[end] == AData[AFrom - 1])
+        ++end;
+    return end;
+}
+
 std::string BaseName(const std::string& APath)
 {
     const size_t slash = APath.rfind('/');
@@ -172,16 +188,20 @@ TSaveJournal::TSaveJournal() = default;
 
 TSaveJournal::TSaveJournal(const TStreamFactory& AFactory, TFileStream& AFile, const std::string& AFileName)
     : FPath(PathFor(AFileName, AFile.Stamp()))
-    , FSum(SumSeed)
 {
-    FStream = AFactory(FPath, TFileOpenMode::fmCreate, &AFile);
     const TFileStamp stamp = AFile.Stamp();
     THeader header {};
     std::memcpy(header.Magic, Magic, sizeof Magic);
     header.Device = uint64_t(stamp.Device);
     header.Inode = uint64_t(stamp.Inode);
     header.Size = stamp.Size;
-    Put(&header, sizeof header);
+    FJournal.Sum = SumSeed;
+    FJournal.Stream = AFactory(FPath, TFileOpenMode::fmCreate, &AFile);
+    Put(FJournal, &header, sizeof header);
+    FOld.Summed = false;
+    FOld.Stream = AFactory(FPath + ".old", TFileOpenMode::fmCreate, &AFile);
+    unlink((FPath + ".old").c_str());
+    Put(FOld, &header, sizeof header);
 }
 
 TSaveJournal::~TSaveJournal()
@@ -192,72 +212,76 @@ TSaveJournal::~TSaveJournal()
         Remove();
 }
 
-void TSaveJournal::Put(const void* AData, size_t ALen)
+void TSaveJournal::Put(TRecordFile& AFile, const void* AData, size_t ALen)
 {
-    FSum = AddToSum(FSum, AData, ALen);
+    if (AFile.Summed)
+        AFile.Sum = AddToSum(AFile.Sum, AData, ALen);
     const auto* p = static_cast<const uint8_t*>(AData);
-    FPending.insert(FPending.end(), p, p + ALen);
-    if (FPending.size() >= BufferLimit)
-        FlushBuffer();
+    AFile.Pending.insert(AFile.Pending.end(), p, p + ALen);
+    if (AFile.Pending.size() >= BufferLimit)
+        FlushBuffer(AFile);
 }
 
-void TSaveJournal::FlushBuffer()
+void TSaveJournal::FlushBuffer(TRecordFile& AFile)
 {
-    if (!FPending.empty())
-        FStream->WriteBuffer(FPending.data(), int64_t(FPending.size()));
-    FPending.clear();
+    if (!AFile.Pending.empty())
+        AFile.Stream->WriteBuffer(AFile.Pending.data(), int64_t(AFile.Pending.size()));
+    AFile.Pending.clear();
 }
 
-void TSaveJournal::PutRecord(char AKind, int64_t AAddr, const uint8_t* AData, int64_t ALen)
+void TSaveJournal::PutRecord(TRecordFile& AFile, char AKind, int64_t AAddr, const uint8_t* AData, int64_t ALen)
 {
-    Put(&AKind, 1);
-    Put(&AAddr, sizeof AAddr);
-    Put(&ALen, sizeof ALen);
-    Put(AData, AKind == 'N' || AKind == 'O' ? size_t(ALen) : 1);
+    Put(AFile, &AKind, 1);
+    Put(AFile, &AAddr, sizeof AAddr);
+    Put(AFile, &ALen, sizeof ALen);
+    Put(AFile, AData, AKind == 'N' || AKind == 'O' ? size_t(ALen) : 1);
 }
 
-// Long runs of one byte (a fill) go in as the byte and its range, the rest as they are.
-void TSaveJournal::PutBytes(char ALiteral, char ARun, int64_t AAddr, const uint8_t* AData, int64_t ALen)
+// Long runs of one byte (a fill) go in as the byte and its range, the rest as they are. A run
+// long enough to count holds a whole word at every eighth byte from where the scan stands, so
+// the scan looks at one word in eight bytes and only widens a word of one byte into its run.
+void TSaveJournal::PutBytes(
+    TRecordFile& AFile, char ALiteral, char ARun, int64_t AAddr, const uint8_t* AData, int64_t ALen)
 {
-    int64_t literalFrom = 0, i = 0;
-    while (i < ALen) {
-        int64_t j = i + 1;
-        // A fill is checked a page at a time (each page against itself moved by one byte),
-        // then eight bytes at a time.
-        while (j + RunStep < ALen && std::memcmp(AData + j - 1, AData + j, RunStep) == 0)
-            j += RunStep;
-        uint64_t word = 0x0101010101010101ull * AData[i], next = 0;
-        while (j + 8 <= ALen && (std::memcpy(&next, AData + j, 8), next == word))
-            j += 8;
-        while (j < ALen && AData[j] == AData[i])
-            ++j;
-        if (j - i >= MinRun) {
-            if (i > literalFrom)
-                PutRecord(ALiteral, AAddr + literalFrom, AData + literalFrom, i - literalFrom);
-            PutRecord(ARun, AAddr + i, AData + i, j - i);
-            literalFrom = j;
+    int64_t literalFrom = 0, at = 0;
+    while (at + 8 <= ALen) {
+        uint64_t word = 0;
+        std::memcpy(&word, AData + at, 8);
+        if (word != 0x0101010101010101ull * (word & 0xFF)) {
+            at += 8;
+            continue;
         }
-        i = j;
+        int64_t from = at;
+        while (from > literalFrom && AData[from - 1] == AData[at])
+            --from;
+        const int64_t to = RunEnd(AData, at + 8, ALen);
+        if (to - from >= MinRun) {
+            if (from > literalFrom)
+                PutRecord(AFile, ALiteral, AAddr + literalFrom, AData + literalFrom, from - literalFrom);
+            PutRecord(AFile, ARun, AAddr + from, AData + from, to - from);
+            literalFrom = to;
+        }
+        at = to;
     }
     if (ALen > literalFrom)
-        PutRecord(ALiteral, AAddr + literalFrom, AData + literalFrom, ALen - literalFrom);
+        PutRecord(AFile, ALiteral, AAddr + literalFrom, AData + literalFrom, ALen - literalFrom);
 }
 
 void TSaveJournal::Add(int64_t AAddr, const uint8_t* ANew, const uint8_t* AOld, int64_t ALen)
 {
-    PutBytes('N', 'n', AAddr, ANew, ALen);
-    PutBytes('O', 'o', AAddr, AOld, ALen);
+    PutBytes(FJournal, 'N', 'n', AAddr, ANew, ALen);
+    PutBytes(FOld, 'O', 'o', AAddr, AOld, ALen);
 }
 
 void TSaveJournal::Commit(uint64_t ANeighbourhood)
 {
     const char end = 'E';
-    Put(&end, 1);
-    Put(&ANeighbourhood, sizeof ANeighbourhood);
-    const uint64_t sum = FSum;
-    Put(&sum, sizeof sum);
-    FlushBuffer();
-    FStream->Flush();
+    Put(FJournal, &end, 1);
+    Put(FJournal, &ANeighbourhood, sizeof ANeighbourhood);
+    const uint64_t sum = FJournal.Sum;
+    Put(FJournal, &sum, sizeof sum);
+    FlushBuffer(FJournal);
+    FJournal.Stream->Flush();
     // Some file systems cannot sync a folder; the journal's own flush still holds there.
     SyncFolderOf(FPath);
     FCommitted = true;
@@ -265,10 +289,11 @@ void TSaveJournal::Commit(uint64_t ANeighbourhood)
 
 // Visits the records of the kinds ALiteral and ARun, clipped below AEnd, as pieces of at most
 // one buffer: AVisit(address, length, bytes or nullptr for a run, the run's byte).
-template <typename F> void TSaveJournal::ForEachRecord(char ALiteral, char ARun, int64_t AEnd, F AVisit)
+template <typename F>
+void TSaveJournal::ForEachRecord(TRecordFile& AFile, char ALiteral, char ARun, int64_t AEnd, F AVisit)
 {
-    FlushBuffer();
-    TJournalReader r(*FStream);
+    FlushBuffer(AFile);
+    TJournalReader r(*AFile.Stream);
     r.Value<THeader>();
     std::vector<uint8_t> chunk(BufferLimit);
     for (char kind = r.Value<char>(); IsRecordKind(kind) && !r.Short(); kind = r.Value<char>()) {
@@ -314,13 +339,14 @@ void WritePiece(TStream& AFile, int64_t AAddr, int64_t ALen, const uint8_t* ADat
 
 void TSaveJournal::RollBack(TStream& AFile, int64_t AWrittenEnd)
 {
-    ForEachRecord('O', 'o', AWrittenEnd,
+    ForEachRecord(FOld, 'O', 'o', AWrittenEnd,
         [&](int64_t a, int64_t n, const uint8_t* d, uint8_t b) { WritePiece(AFile, a, n, d, b); });
 }
 
 void TSaveJournal::Remove()
 {
-    FStream.reset();
+    FJournal.Stream.reset();
+    FOld.Stream.reset();
     unlink(FPath.c_str());
     FRemoved = true;
 }
@@ -378,9 +404,9 @@ TSaveJournal::TRecoveryResult TSaveJournal::Recover(TFileStream& AFile, const st
     }
     TSaveJournal replay;
     replay.FPath = path;
-    replay.FStream = std::move(journal);
+    replay.FJournal.Stream = std::move(journal);
     replay.FCommitted = true;
-    replay.ForEachRecord('N', 'n', stamp.Size,
+    ForEachRecord(replay.FJournal, 'N', 'n', stamp.Size,
         [&](int64_t a, int64_t n, const uint8_t* d, uint8_t b) { WritePiece(AFile, a, n, d, b); });
     AFile.Flush();
     replay.Remove();

@@ -13,12 +13,14 @@
 
 // The journal file, in order (numbers little-endian):
 //   header   "QLNJRNL1", u64 device, u64 inode, i64 file size
-//   records  u8 kind, i64 address, i64 length, payload; kind 'N' new bytes and 'O' old bytes
-//            (payload: the bytes), 'n' and 'o' a run of one repeated byte (payload: that byte)
+//   records  u8 kind, i64 address, i64 length, payload; kind 'N' new bytes (payload: the
+//            bytes), 'n' a run of one repeated byte (payload: that byte)
 //   trailer  u8 'E', u64 checksum of the neighbourhood of the new spans, u64 checksum of every
 //            byte before this field
-// Rolling forward writes the new records; the old records let the saving process put back
-// what it wrote when the save is cancelled or fails.
+// Rolling forward writes the new records. The old bytes, which let the saving process put back
+// what it wrote when the save is cancelled or fails, go as records 'O' and 'o' to a file of
+// their own that is unlinked as soon as it is made: a crash needs none of them, so they are
+// never flushed and vanish with the process. (Journals that hold old records are still read.)
 class TSaveJournal
 {
 public:
@@ -70,16 +72,25 @@ public:
 
 private:
     TSaveJournal();
-    void Put(const void* AData, size_t ALen);
-    void PutRecord(char AKind, int64_t AAddr, const uint8_t* AData, int64_t ALen);
-    void PutBytes(char ALiteral, char ARun, int64_t AAddr, const uint8_t* AData, int64_t ALen);
-    void FlushBuffer();
-    template <typename F> void ForEachRecord(char ALiteral, char ARun, int64_t AEnd, F AVisit);
+    // A file of records as it is written: a buffer in front of its stream and, for the journal,
+    // the checksum of everything put so far.
+    struct TRecordFile {
+        std::unique_ptr<TFileStream> Stream;
+        std::vector<uint8_t> Pending;
+        bool Summed = true;
+        uint64_t Sum = 0;
+    };
+    static void Put(TRecordFile& AFile, const void* AData, size_t ALen);
+    static void PutRecord(TRecordFile& AFile, char AKind, int64_t AAddr, const uint8_t* AData, int64_t ALen);
+    static void PutBytes(
+        TRecordFile& AFile, char ALiteral, char ARun, int64_t AAddr, const uint8_t* AData, int64_t ALen);
+    static void FlushBuffer(TRecordFile& AFile);
+    template <typename F>
+    static void ForEachRecord(TRecordFile& AFile, char ALiteral, char ARun, int64_t AEnd, F AVisit);
 
     std::string FPath;
-    std::unique_ptr<TFileStream> FStream;
-    std::vector<uint8_t> FPending;
-    uint64_t FSum = 0;
+    TRecordFile FJournal;
+    TRecordFile FOld;
     bool FCommitted = false;
     bool FRemoved = false;
 };

@@ -35,7 +35,8 @@ struct TKillPoint {
     int64_t Write = -1; // the write (0 = the first) at which to die; -1 = never
     bool HalfWritten = true; // die with half of it written, else with all of it written
     int64_t Writes = 0;
-    int64_t JournalWrites = 0;
+    // Writes up to and including the journal's last one: the journal is complete after them.
+    int64_t JournalEnd = 0;
 };
 TKillPoint GKill;
 
@@ -71,7 +72,7 @@ protected:
         }
         ++GKill.Writes;
         if (IsJournal(FileName()))
-            ++GKill.JournalWrites;
+            GKill.JournalEnd = GKill.Writes;
         const ssize_t done = TFileStream::SysPWrite(ABuffer, ACount, AOffset);
         if (dies)
             kill(getpid(), SIGKILL);
@@ -134,9 +135,17 @@ protected:
         GKill = {};
         EditAndSave(Path, ASaveAs);
         Writes = GKill.Writes;
-        JournalWrites = GKill.JournalWrites;
+        JournalEnd = GKill.JournalEnd;
         Saved = ReadAll(ASaveAs.empty() ? Path : ASaveAs);
         Reset();
+    }
+
+    std::set<std::string> FilesLeft() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Dir->Path()))
+            names.insert(entry.path().filename().string());
+        return names;
     }
 
     void Reset()
@@ -182,14 +191,14 @@ protected:
     const TBytes Old = PatternBytes(FileSize);
     const TBytes OldTarget = TBytes(1000, 0x5A);
     TBytes Saved;
-    int64_t Writes = 0, JournalWrites = 0;
+    int64_t Writes = 0, JournalEnd = 0;
 };
 
 TEST_F(SaveCrashTest, SaveInPlaceKilledAnywhereLeavesTheOldOrTheSavedContentOnReopen)
 {
     DryRun({});
     ASSERT_NE(Saved, Old);
-    ASSERT_GT(JournalWrites, 0);
+    ASSERT_GT(JournalEnd, 0);
     const std::vector<TKillPoint> points = Points(30);
     ASSERT_GE(points.size(), 20u);
     std::set<TSaveJournal::TRecovery> seen;
@@ -203,16 +212,16 @@ TEST_F(SaveCrashTest, SaveInPlaceKilledAnywhereLeavesTheOldOrTheSavedContentOnRe
         doc.Close();
         // Until the journal is whole and flushed the file is untouched; from then on the save
         // is finished on the next open.
-        const bool journalComplete = p.Write >= JournalWrites || (p.Write == JournalWrites - 1 && !p.HalfWritten);
+        const bool journalComplete = p.Write >= JournalEnd || (p.Write == JournalEnd - 1 && !p.HalfWritten);
         EXPECT_TRUE(ReadAll(Path) == (journalComplete ? Saved : Old))
             << (journalComplete ? "expected the saved content" : "expected the old content") << "; left "
             << (left == Old            ? "old"
                        : left == Saved ? "saved"
                                        : "mixed")
-            << "; journal writes " << JournalWrites;
+            << "; journal complete after write " << JournalEnd;
         EXPECT_EQ(
             doc.Recovery().Kind, journalComplete ? TSaveJournal::TRecovery::Finished : TSaveJournal::TRecovery::Torn);
-        EXPECT_FALSE(std::filesystem::exists(Dir->File(".doc.bin.quillon-journal")));
+        EXPECT_EQ(FilesLeft(), (std::set<std::string> { "doc.bin", "target.bin" })) << "a journal was left behind";
         Reset();
     }
     EXPECT_EQ(seen.size(), 2u);
