@@ -256,9 +256,10 @@ void TDocumentFile::ReadStored(int64_t AAddr, uint8_t* ABuffer, int32_t ALen)
 
 // The file gets the shown bytes of each pending range where they differ from what it holds,
 // span by span in address order. The journal, durable before the first byte goes out, holds
-// the new bytes of every span and, on the side, the old ones: a crash is finished on the next
-// open, a cancel or a failure is put back from the old bytes. The old bytes go to the undo store as the scan reads them, so
-// the file is read once; until the journal is sealed the file is untouched.
+// the new bytes of every span: a crash is finished on the next open. The old bytes go to the
+// undo store as the scan reads them, so the file is read once, and those the store held before
+// to the journal's side file: a cancel or a failure is put back from the two. Until the journal
+// is sealed the file is untouched.
 void TDocumentFile::SaveInPlace(const TProgressFunc& AProgress)
 {
     if (FReadOnly)
@@ -285,8 +286,9 @@ void TDocumentFile::SaveInPlace(const TProgressFunc& AProgress)
             ReadShown(a, shown.data(), n);
             ReadStored(a, stored.data(), n);
             ForEachChangedPiece(shown.data(), stored.data(), n, [&](int32_t AFrom, int32_t ALen) {
-                FHistory.KeepOverwritten(a + AFrom, stored.data() + AFrom, ALen);
-                journal.Add(a + AFrom, shown.data() + AFrom, stored.data() + AFrom, ALen);
+                FHistory.KeepOverwritten(a + AFrom, stored.data() + AFrom, ALen,
+                    [&](int64_t AAt, int64_t AHeldLen) { journal.AddOld(AAt, stored.data() + (AAt - a), AHeldLen); });
+                journal.Add(a + AFrom, shown.data() + AFrom, ALen);
                 TSaveJournal::AddSpan(spans, a + AFrom, ALen);
             });
             done += n;
@@ -316,7 +318,7 @@ void TDocumentFile::SaveInPlace(const TProgressFunc& AProgress)
         // What changed the file from here on is this document, not another program.
         Restamp();
         try {
-            journal.RollBack(*FStream, writtenEnd);
+            RollBack(journal, spans, writtenEnd);
             FStream->Flush();
             journal.Remove();
             Restamp();
@@ -332,6 +334,16 @@ void TDocumentFile::SaveInPlace(const TProgressFunc& AProgress)
         throw;
     }
     journal.Remove();
+}
+
+// Puts back what a save in place wrote below AWrittenEnd: the bytes the undo store keeps, then
+// over them the older ones the journal was given where the store's are from an earlier save.
+void TDocumentFile::RollBack(TSaveJournal& AJournal, const TEditHistory::TRanges& ASpans, int64_t AWrittenEnd)
+{
+    for (const auto& [addr, len] : ASpans)
+        if (addr < AWrittenEnd)
+            FHistory.Store().WriteBack(*FStream, addr, std::min(len, AWrittenEnd - addr));
+    AJournal.RollBack(*FStream, AWrittenEnd);
 }
 
 // Copies the shown bytes, the opened size of them, into ATarget and flushes it.

@@ -112,6 +112,7 @@ public:
 
 private:
     void SaveInPlace(const TProgressFunc& AProgress);
+    void RollBack(TSaveJournal& AJournal, const TEditHistory::TRanges& ASpans, int64_t AWrittenEnd);
     void SaveAs(const std::string& AFileName, const TProgressFunc& AProgress);
     void WriteTemporary(TFileStream& ATarget, const TProgressFunc& AProgress);
     void CheckFileUnchanged() const;

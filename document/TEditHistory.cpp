@@ -179,10 +179,13 @@ void TEditHistory::KeepUndoBytes(TStream& AFile, const TProgressFunc& AProgress)
     ReportProgress(AProgress, total, total);
 }
 
-void TEditHistory::KeepOverwritten(int64_t AddrVA, const uint8_t* AOld, int64_t ALen)
+void TEditHistory::KeepOverwritten(
+    int64_t AddrVA, const uint8_t* AOld, int64_t ALen, const TUndoStore::TRangeFunc& ANotKept)
 {
-    if (!FDropUndoOnSave)
-        FStore.Keep(AddrVA, AOld, ALen);
+    if (FDropUndoOnSave)
+        ANotKept(AddrVA, ALen);
+    else
+        FStore.Keep(AddrVA, AOld, ALen, ANotKept);
 }
 
 void TEditHistory::WritePending(TStream& AStream, const TProgressFunc& AProgress)

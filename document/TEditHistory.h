@@ -75,8 +75,9 @@ public:
     // cannot take them, EOperationCancelled when AProgress says stop; the file is untouched then.
     void KeepUndoBytes(TStream& AFile, const TProgressFunc& AProgress = {});
     // A save in place read the ALen bytes AOld at AddrVA of the file and is about to overwrite
-    // them: keeps those the store does not hold yet, so the file is read once for both.
-    void KeepOverwritten(int64_t AddrVA, const uint8_t* AOld, int64_t ALen);
+    // them: keeps those the store does not hold yet, so the file is read once for both. The
+    // store can put the kept ones back if the save is undone; ANotKept gets the other parts.
+    void KeepOverwritten(int64_t AddrVA, const uint8_t* AOld, int64_t ALen, const TUndoStore::TRangeFunc& ANotKept);
     // The user chose to save although the undo store is full: the next save keeps nothing and
     // empties the history once the file holds the shown state.
     void DropUndoOnSave() { FDropUndoOnSave = true; }

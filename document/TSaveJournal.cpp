@@ -267,9 +267,13 @@ void TSaveJournal::PutBytes(
         PutRecord(AFile, ALiteral, AAddr + literalFrom, AData + literalFrom, ALen - literalFrom);
 }
 
-void TSaveJournal::Add(int64_t AAddr, const uint8_t* ANew, const uint8_t* AOld, int64_t ALen)
+void TSaveJournal::Add(int64_t AAddr, const uint8_t* ANew, int64_t ALen)
 {
     PutBytes(FJournal, 'N', 'n', AAddr, ANew, ALen);
+}
+
+void TSaveJournal::AddOld(int64_t AAddr, const uint8_t* AOld, int64_t ALen)
+{
     PutBytes(FOld, 'O', 'o', AAddr, AOld, ALen);
 }
 

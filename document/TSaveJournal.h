@@ -17,10 +17,11 @@
 //            bytes), 'n' a run of one repeated byte (payload: that byte)
 //   trailer  u8 'E', u64 checksum of the neighbourhood of the new spans, u64 checksum of every
 //            byte before this field
-// Rolling forward writes the new records. The old bytes, which let the saving process put back
-// what it wrote when the save is cancelled or fails, go as records 'O' and 'o' to a file of
-// their own that is unlinked as soon as it is made: a crash needs none of them, so they are
-// never flushed and vanish with the process. (Journals that hold old records are still read.)
+// Rolling forward writes the new records. The old bytes that let the saving process put back
+// what it wrote when the save is cancelled or fails are mostly in the undo store; the rest go
+// as records 'O' and 'o' to a file of their own that is unlinked as soon as it is made: a crash
+// needs none of them, so they are never flushed and vanish with the process. (Journals that
+// hold old records are still read.)
 class TSaveJournal
 {
 public:
@@ -38,13 +39,14 @@ public:
     TSaveJournal(const TSaveJournal&) = delete;
     TSaveJournal& operator=(const TSaveJournal&) = delete;
 
-    // The bytes a span will hold (ANew) and holds now (AOld), ALen each, at AAddr. Spans come in
-    // address order and never overlap.
-    void Add(int64_t AAddr, const uint8_t* ANew, const uint8_t* AOld, int64_t ALen);
+    // The ALen bytes ANew a span at AAddr will hold. Spans come in address order and never overlap.
+    void Add(int64_t AAddr, const uint8_t* ANew, int64_t ALen);
+    // The ALen bytes AOld a part of a span holds now, where nothing else keeps them for a rollback.
+    void AddOld(int64_t AAddr, const uint8_t* AOld, int64_t ALen);
     // Seals the journal with the checksum of the spans' neighbourhood (NeighbourhoodSum) and
     // makes it durable; from here on a crash finishes the save.
     void Commit(uint64_t ANeighbourhood);
-    // Puts the old bytes back wherever the save wrote below AWrittenEnd.
+    // Puts the old bytes it was given back wherever the save wrote below AWrittenEnd.
     void RollBack(TStream& AFile, int64_t AWrittenEnd);
     // Deletes the journal (the save is done, or undone).
     void Remove();

@@ -127,12 +127,18 @@ void TUndoStore::Keep(
         [&](int64_t AGap, int64_t AGapLen) { CopyPiece(AGap, AGapLen, read, AProgress, ADone, ATotal); });
 }
 
-void TUndoStore::Keep(int64_t AAddr, const uint8_t* AData, int64_t ALen)
+void TUndoStore::Keep(int64_t AAddr, const uint8_t* AData, int64_t ALen, const TRangeFunc& AHeld)
 {
     const TBlockSource inMemory = [&](int64_t AAt, int64_t) { return AData + (AAt - AAddr); };
-    int64_t done = 0;
-    ForEachGap(
-        AAddr, ALen, done, [&](int64_t AGap, int64_t AGapLen) { CopyPiece(AGap, AGapLen, inMemory, {}, done, 0); });
+    int64_t done = 0, heldFrom = AAddr;
+    ForEachGap(AAddr, ALen, done, [&](int64_t AGap, int64_t AGapLen) {
+        if (AGap > heldFrom)
+            AHeld(heldFrom, AGap - heldFrom);
+        CopyPiece(AGap, AGapLen, inMemory, {}, done, 0);
+        heldFrom = AGap + AGapLen;
+    });
+    if (AAddr + ALen > heldFrom)
+        AHeld(heldFrom, AAddr + ALen - heldFrom);
 }
 
 // One gap: copied in blocks, a block of one repeated byte noted as a run; the pieces are noted
@@ -190,24 +196,45 @@ void TUndoStore::ReadStored(int64_t AOffset, uint8_t* ADest, int64_t ACount)
     std::memset(ADest + got, 0, size_t(ACount - got));
 }
 
+template <typename F> void TUndoStore::ForEachPiece(int64_t AAddr, int64_t ALen, F AVisit) const
+{
+    const int64_t end = AAddr + ALen;
+    auto it = FPieces.upper_bound(AAddr);
+    if (it != FPieces.begin())
+        --it;
+    for (; it != FPieces.end() && it->first < end; ++it) {
+        const int64_t from = std::max(AAddr, it->first);
+        const int64_t to = std::min(end, it->first + it->second.Len);
+        if (from < to)
+            AVisit(from, to - from, it->second, from - it->first);
+    }
+}
+
 void TUndoStore::Overlay(int64_t AAddr, int32_t ASize, uint8_t* pBuff)
 {
     if (FPieces.empty() || ASize <= 0)
         return;
-    const int64_t winEnd = AAddr + ASize;
-    auto it = FPieces.upper_bound(AAddr);
-    if (it != FPieces.begin())
-        --it;
-    for (; it != FPieces.end() && it->first < winEnd; ++it) {
-        const int64_t from = std::max(AAddr, it->first);
-        const int64_t to = std::min(winEnd, it->first + it->second.Len);
-        if (from >= to)
-            continue;
-        if (it->second.Offset == RunPiece)
-            std::memset(pBuff + (from - AAddr), it->second.RunByte, size_t(to - from));
+    ForEachPiece(AAddr, ASize, [&](int64_t AFrom, int64_t ALen, const TPiece& APiece, int64_t AInPiece) {
+        if (APiece.Offset == RunPiece)
+            std::memset(pBuff + (AFrom - AAddr), APiece.RunByte, size_t(ALen));
         else
-            ReadStored(it->second.Offset + (from - it->first), pBuff + (from - AAddr), to - from);
-    }
+            ReadStored(APiece.Offset + AInPiece, pBuff + (AFrom - AAddr), ALen);
+    });
+}
+
+void TUndoStore::WriteBack(TStream& AFile, int64_t AAddr, int64_t ALen)
+{
+    std::vector<uint8_t> block;
+    ForEachPiece(AAddr, ALen, [&](int64_t AFrom, int64_t APieceLen, const TPiece&, int64_t) {
+        for (int64_t done = 0; done < APieceLen;) {
+            const int64_t n = std::min(BlockSize, APieceLen - done);
+            block.resize(size_t(n));
+            Overlay(AFrom + done, int32_t(n), block.data());
+            AFile.SetPosition(AFrom + done);
+            AFile.WriteBuffer(block.data(), n);
+            done += n;
+        }
+    });
 }
 
 void TUndoStore::Clear()

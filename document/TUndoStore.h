@@ -40,7 +40,11 @@ public:
     void Keep(
         TStream& AFile, int64_t AAddr, int64_t ALen, const TProgressFunc& AProgress, int64_t& ADone, int64_t ATotal);
     // The same for bytes the caller has read already: AData holds the ALen bytes at AAddr.
-    void Keep(int64_t AAddr, const uint8_t* AData, int64_t ALen);
+    // AHeld(address, length) gets the parts the store held before, whose kept bytes are older.
+    using TRangeFunc = std::function<void(int64_t AAddr, int64_t ALen)>;
+    void Keep(int64_t AAddr, const uint8_t* AData, int64_t ALen, const TRangeFunc& AHeld);
+    // Writes the kept bytes within AAddr .. AAddr + ALen - 1 back into AFile.
+    void WriteBack(TStream& AFile, int64_t AAddr, int64_t ALen);
     // Lays the kept bytes over a window of ASize bytes at AAddr.
     void Overlay(int64_t AAddr, int32_t ASize, uint8_t* pBuff);
     // Forgets everything and removes the file.
@@ -69,6 +73,8 @@ private:
     void CopyPiece(int64_t AAddr, int64_t ALen, const TBlockSource& ASource, const TProgressFunc& AProgress,
         int64_t& ADone, int64_t ATotal);
     void ReadStored(int64_t AOffset, uint8_t* ADest, int64_t ACount);
+    // Visits the kept pieces within AAddr .. AAddr + ALen - 1, clipped to it.
+    template <typename F> void ForEachPiece(int64_t AAddr, int64_t ALen, F AVisit) const;
 
     std::map<int64_t, TPiece> FPieces;
     std::unique_ptr<TStream> FFile;

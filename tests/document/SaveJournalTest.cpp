@@ -36,10 +36,7 @@ protected:
         };
         Shown = ADoc.Attach(ADoc.OpenStream(APath), APath);
     }
-    void Edit(TDocumentFile& ADoc, int64_t AAddr, TBytes ANew)
-    {
-        RecordEdit(ADoc, AAddr, std::move(ANew));
-    }
+    void Edit(TDocumentFile& ADoc, int64_t AAddr, TBytes ANew) { RecordEdit(ADoc, AAddr, std::move(ANew)); }
     // Saves with every write to the document's file failing for good, as a disk that died after
     // the journal went out: the save can neither finish nor roll back, so the journal stays.
     void LeaveJournalBehind(TDocumentFile& ADoc)
@@ -105,22 +102,33 @@ TEST_F(SaveJournalTest, SaveWritesTheNetChangedSpansOnce)
 // a later save writes them.
 TEST_F(SaveJournalTest, CancelledSaveLeavesTheFileAsItWas)
 {
-    const TBytes stored = PatternBytes(3 << 20);
-    for (int cancelAt : { 1, 3, 4, 6 }) {
-        SCOPED_TRACE(cancelAt);
-        Doc.Close();
-        const std::string path = Dir.Write("doc.bin", stored);
-        Open(Doc, path);
-        Edit(Doc, 0, TBytes(3 << 20, 0x77)); // three chunks to plan, three to write
-        int reports = 0;
-        EXPECT_THROW(Doc.Save({}, [&](int64_t, int64_t) { return ++reports < cancelAt; }), EOperationCancelled);
-        EXPECT_EQ(reports, cancelAt);
-        EXPECT_EQ(ScratchDir::ReadAll(path), stored);
-        EXPECT_FALSE(std::filesystem::exists(JournalPath));
-        EXPECT_TRUE(Doc.Modified());
-        Doc.Save();
-        EXPECT_EQ(ScratchDir::ReadAll(path), TBytes(3 << 20, 0x77));
-    }
+    const TBytes original = PatternBytes(3 << 20);
+    TBytes saved = original;
+    std::fill(saved.begin() + (1 << 20), saved.begin() + (1 << 20) + 4096, 0x55);
+    // Without an earlier save the undo store has the old bytes; after one, it has older ones
+    // where that save wrote, and the rollback must not put those back.
+    for (const bool savedBefore : { false, true })
+        for (int cancelAt : { 1, 3, 4, 6 }) {
+            SCOPED_TRACE(std::to_string(cancelAt) + (savedBefore ? " after an earlier save" : ""));
+            Doc.Close();
+            const std::string path = Dir.Write("doc.bin", original);
+            Open(Doc, path);
+            if (savedBefore) {
+                Edit(Doc, 1 << 20, TBytes(4096, 0x55));
+                Doc.Save();
+            }
+            const TBytes stored = ScratchDir::ReadAll(path);
+            ASSERT_EQ(stored, savedBefore ? saved : original);
+            Edit(Doc, 0, TBytes(3 << 20, 0x77)); // three chunks to plan, three to write
+            int reports = 0;
+            EXPECT_THROW(Doc.Save({}, [&](int64_t, int64_t) { return ++reports < cancelAt; }), EOperationCancelled);
+            EXPECT_EQ(reports, cancelAt);
+            EXPECT_EQ(ScratchDir::ReadAll(path), stored);
+            EXPECT_FALSE(std::filesystem::exists(JournalPath));
+            EXPECT_TRUE(Doc.Modified());
+            Doc.Save();
+            EXPECT_EQ(ScratchDir::ReadAll(path), TBytes(3 << 20, 0x77));
+        }
 }
 
 // A cancelled Save As removes its temporary file and leaves an existing target and the

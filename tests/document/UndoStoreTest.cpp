@@ -150,7 +150,8 @@ TEST_F(UndoStoreTest, RunsOfOneByteAreNotWrittenToTheStore)
 }
 
 // Bytes handed over in memory are kept where the store has none yet, a block of one byte as a
-// run and other blocks as written bytes; what the store held first stays what it shows.
+// run and other blocks as written bytes; what the store held first stays what it shows, and
+// the caller learns which parts those were.
 TEST(UndoStoreKeep, KeepsOnlyTheGapsAndShowsRunsAndBytesAlike)
 {
     ScratchDir dir;
@@ -160,10 +161,17 @@ TEST(UndoStoreKeep, KeepsOnlyTheGapsAndShowsRunsAndBytesAlike)
     std::vector<uint8_t> first(3 * MiB, 0x77);
     for (int64_t i = 0; i < MiB; ++i)
         first[size_t(i)] = uint8_t(i * 13 + 5), first[size_t(2 * MiB + i)] = uint8_t(i * 3 + 1);
-    store.Keep(MiB, first.data() + MiB, MiB); // the run first
-    store.Keep(0, first.data(), 3 * MiB);
+    using TRanges = std::vector<std::pair<int64_t, int64_t>>;
+    TRanges held;
+    auto note = [&held](int64_t AAddr, int64_t ALen) { held.emplace_back(AAddr, ALen); };
+    store.Keep(MiB, first.data() + MiB, MiB, note); // the run first
+    EXPECT_EQ(held, TRanges {});
+    store.Keep(0, first.data(), 3 * MiB, note);
+    EXPECT_EQ(held, (TRanges { { MiB, MiB } }));
+    held.clear();
     std::vector<uint8_t> later(4 * MiB, 0xEE);
-    store.Keep(0, later.data(), 4 * MiB);
+    store.Keep(0, later.data(), 4 * MiB, note);
+    EXPECT_EQ(held, (TRanges { { 0, 3 * MiB } }));
 
     EXPECT_EQ(store.KeptBytes(), 4 * MiB);
     std::vector<uint8_t> shown(4 * MiB + 10, 0xA5);
