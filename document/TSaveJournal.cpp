@@ -198,10 +198,13 @@ TSaveJournal::TSaveJournal(const TStreamFactory& AFactory, TFileStream& AFile, c
     FJournal.Sum = SumSeed;
     FJournal.Stream = AFactory(FPath, TFileOpenMode::fmCreate, &AFile);
     Put(FJournal, &header, sizeof header);
-    FOld.Summed = false;
-    FOld.Stream = AFactory(FPath + ".old", TFileOpenMode::fmCreate, &AFile);
-    unlink((FPath + ".old").c_str());
-    Put(FOld, &header, sizeof header);
+    // The side file is made with the first old bytes it is given: most saves need none.
+    FOpenOld = [this, AFactory, &AFile, header] {
+        FOld.Summed = false;
+        FOld.Stream = AFactory(FPath + ".old", TFileOpenMode::fmCreate, &AFile);
+        unlink((FPath + ".old").c_str());
+        Put(FOld, &header, sizeof header);
+    };
 }
 
 TSaveJournal::~TSaveJournal()
@@ -274,6 +277,8 @@ void TSaveJournal::Add(int64_t AAddr, const uint8_t* ANew, int64_t ALen)
 
 void TSaveJournal::AddOld(int64_t AAddr, const uint8_t* AOld, int64_t ALen)
 {
+    if (!FOld.Stream)
+        FOpenOld();
     PutBytes(FOld, 'O', 'o', AAddr, AOld, ALen);
 }
 
@@ -343,8 +348,9 @@ void WritePiece(TStream& AFile, int64_t AAddr, int64_t ALen, const uint8_t* ADat
 
 void TSaveJournal::RollBack(TStream& AFile, int64_t AWrittenEnd)
 {
-    ForEachRecord(FOld, 'O', 'o', AWrittenEnd,
-        [&](int64_t a, int64_t n, const uint8_t* d, uint8_t b) { WritePiece(AFile, a, n, d, b); });
+    if (FOld.Stream)
+        ForEachRecord(FOld, 'O', 'o', AWrittenEnd,
+            [&](int64_t a, int64_t n, const uint8_t* d, uint8_t b) { WritePiece(AFile, a, n, d, b); });
 }
 
 void TSaveJournal::Remove()

@@ -93,6 +93,7 @@ private:
     std::string FPath;
     TRecordFile FJournal;
     TRecordFile FOld;
+    std::function<void()> FOpenOld;
     bool FCommitted = false;
     bool FRemoved = false;
 };
