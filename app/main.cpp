@@ -1,6 +1,7 @@
 // The program's entry: the command line read first (help, version and usage errors need no
 // display), then the application with its light theme, the main window, and the files opened in order.
 #include "app/TCommandLine.h"
+#include "app/TFirstPaintExit.h"
 #include "app/TPageFrameAdapter.h"
 #include "app/TQuillonApplication.h"
 #include "app/TUiTranslation.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
 
     TdlgHexEditor window([] { return std::make_unique<TPageFrameAdapter>(); });
     AttachSelectionsWindow(window);
+    // The launch benchmark's finish line; nothing unless its environment variable is set.
+    const std::unique_ptr<TFirstPaintExit> firstPaintExit = TFirstPaintExit::FromEnvironment(window);
     window.show();
     commandLine.OpenFiles(window);
     return QApplication::exec();
