@@ -1,5 +1,5 @@
-// TFirstPaintExit: the launch benchmark's finish line — ends the program as soon as the rows of an
-// open file have been painted once, in full, so that start to exit measures launch to first frame.
+// The first frame of the window: RunAfterFirstPaint puts off start-up work the first frame does not
+// need, and TFirstPaintExit, the launch benchmark's finish line, ends the program right after it.
 #pragma once
 
 #include <QObject>
@@ -7,7 +7,13 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
 class TdlgHexEditor;
+
+// Runs AJob once, from the event loop, right after AWindow has painted for the first time (its
+// frame is on its way to the screen by then), or after AFallbackMs when no paint comes, as for a
+// window that starts minimised. Before the event loop runs nothing happens.
+void RunAfterFirstPaint(QWidget& AWindow, std::function<void()> AJob, int AFallbackMs = 2000);
 
 class TFirstPaintExit : public QObject
 {

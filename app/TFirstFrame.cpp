@@ -1,5 +1,6 @@
-// Ending the program right after the first full paint of a file's rows, for the launch benchmark.
-#include "app/TFirstPaintExit.h"
+// Work put off until the window's first frame, and the launch benchmark's exit right after the
+// first full paint of a file's rows.
+#include "app/TFirstFrame.h"
 
 #include "app/IHexEditorPage.h"
 #include "app/uMain.h"
@@ -12,6 +13,56 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
+
+namespace
+{
+
+// Watches AWindow's own paint events (every frame paints the window's background first). On the
+// first one the job goes to the event loop twice over: the first turn comes after the frame is
+// flushed, the second after whatever the frame's own widgets queued in that turn.
+class TAfterFirstPaint : public QObject
+{
+public:
+    TAfterFirstPaint(QWidget& AWindow, std::function<void()> AJob, int AFallbackMs)
+        : QObject(&AWindow)
+        , FJob(std::move(AJob))
+    {
+        AWindow.installEventFilter(this);
+        QTimer::singleShot(AFallbackMs, this, [this] { Run(); });
+    }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint && !FQueued) {
+            FQueued = true;
+            QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { Run(); }); });
+        }
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+
+private:
+    void Run()
+    {
+        if (!FJob)
+            return;
+        parent()->removeEventFilter(this);
+        const std::function<void()> job = std::move(FJob);
+        FJob = nullptr;
+        deleteLater();
+        job();
+    }
+
+    std::function<void()> FJob;
+    bool FQueued = false;
+};
+
+} // namespace
+
+void RunAfterFirstPaint(QWidget& AWindow, std::function<void()> AJob, int AFallbackMs)
+{
+    new TAfterFirstPaint(AWindow, std::move(AJob), AFallbackMs);
+}
 
 const char* const TFirstPaintExit::EnvironmentVariable = "QUILLON_EXIT_AFTER_FIRST_PAINT";
 
@@ -62,4 +113,4 @@ bool TFirstPaintExit::eventFilter(QObject* AWatched, QEvent* AEvent)
 }
 
 // Compiled here rather than in the shared moc unit, so this file links on its own.
-#include "moc_TFirstPaintExit.cpp"
+#include "moc_TFirstFrame.cpp"

@@ -1,6 +1,7 @@
-// The launch benchmark's finish line: the program leaves after the first full paint of a file's
-// rows — not after the empty page's paint, not twice — and the real program does leave by itself.
-#include "app/TFirstPaintExit.h"
+// The window's first frame: work put off until after it runs once, after the frame, and after the
+// launch benchmark's finish line, which leaves after the first full paint of a file's rows — not
+// after the empty page's paint, not twice — and the real program does leave by itself.
+#include "app/TFirstFrame.h"
 #include "app/TPageFrameAdapter.h"
 #include "app/TQuillonApplication.h"
 #include "app/uMain.h"
@@ -23,7 +24,10 @@ protected:
         TQuillonApplication::ErrorBoxHandler = [](const QString&) {};
         Window = std::make_unique<TdlgHexEditor>([] { return std::make_unique<TPageFrameAdapter>(); });
         Window->OnRefreshSelections = [] {};
-        Exit = std::make_unique<TFirstPaintExit>(*Window, [this] { ++Exits; });
+        Exit = std::make_unique<TFirstPaintExit>(*Window, [this] {
+            ++Exits;
+            Order << QStringLiteral("exit");
+        });
     }
     void TearDown() override
     {
@@ -42,6 +46,7 @@ protected:
     std::unique_ptr<TdlgHexEditor> Window;
     std::unique_ptr<TFirstPaintExit> Exit;
     int Exits = 0;
+    QStringList Order;
 };
 
 TEST_F(FirstPaintExitTest, LeavesOnceAfterTheFirstPaintOfAFilesRowsNotOfTheEmptyPage)
@@ -59,6 +64,40 @@ TEST_F(FirstPaintExitTest, LeavesOnceAfterTheFirstPaintOfAFilesRowsNotOfTheEmpty
     Window->ActiveFrame()->Widget()->repaint();
     Settle();
     EXPECT_EQ(Exits, 1) << "later frames change nothing";
+}
+
+TEST_F(FirstPaintExitTest, WorkPutOffRunsOnceAfterTheFirstFrameAndAfterTheBenchmarksExit)
+{
+    int runs = 0;
+    RunAfterFirstPaint(*Window, [&] {
+        ++runs;
+        Order << QStringLiteral("put off");
+    });
+    Settle();
+    EXPECT_EQ(runs, 0) << "nothing before the window shows";
+
+    Window->OpenDocument(QString::fromStdString(Dir.Write("a.bin", std::vector<uint8_t>(4096, 0x5A))));
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    Settle();
+    Window->repaint();
+    Settle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Order, QStringList({ QStringLiteral("exit"), QStringLiteral("put off") }))
+        << "the launch benchmark stops its clock before the work put off";
+}
+
+TEST(RunAfterFirstPaintTest, AWindowThatNeverPaintsStillGetsTheWorkDoneAfterTheFallbackTime)
+{
+    QWidget hidden;
+    int runs = 0;
+    RunAfterFirstPaint(
+        hidden, [&] { ++runs; }, 10);
+    for (int i = 0; i < 10 && runs == 0; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(runs, 1);
+    QTest::qWait(30);
+    EXPECT_EQ(runs, 1);
 }
 
 // The program started as the benchmark starts it, on a small file, with no settings of the
