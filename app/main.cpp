@@ -1,6 +1,7 @@
 // The program's entry: the command line read first (help, version and usage errors need no
 // display), then the application with its light theme, the main window, and the files opened in order.
 #include "app/TCommandLine.h"
+#include "app/TFirstFrame.h"
 #include "app/TPageFrameAdapter.h"
 #include "app/TQuillonApplication.h"
 #include "app/TUiTranslation.h"
@@ -38,7 +39,6 @@ int main(int argc, char** argv)
     TQuillonApplication app(qtArgc, argv);
     // Desktops match the windows to the installed entry and its icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quillon.Quillon"));
-    QGuiApplication::setWindowIcon(ApplicationIcon());
     const TUiTranslation translation(
         commandLine.Language().value_or(TUiTranslation::ForUiLanguages(QLocale::system().uiLanguages())));
     // The view names system colours; on Qt they come from the application's palette.
@@ -46,6 +46,11 @@ int main(int argc, char** argv)
 
     TdlgHexEditor window([] { return std::make_unique<TPageFrameAdapter>(); });
     AttachSelectionsWindow(window);
+    // The launch benchmark's finish line; nothing unless its environment variable is set.
+    const std::unique_ptr<TFirstPaintExit> firstPaintExit = TFirstPaintExit::FromEnvironment(window);
+    // Making the icon decodes eight PNG sizes; the first frame does not need it, the task bar can
+    // wait for it a moment.
+    RunAfterFirstPaint(window, [] { QGuiApplication::setWindowIcon(ApplicationIcon()); });
     window.show();
     commandLine.OpenFiles(window);
     return QApplication::exec();

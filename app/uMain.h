@@ -99,8 +99,8 @@ public:
     QMenu* TabPopupMenu() const { return FTabPopupMenu; }
     // The Save As dialog, set up for the active document but not shown.
     std::unique_ptr<QFileDialog> CreateSaveDialog();
-    // The data inspector panel in its dock.
-    TDataInspectorPanel* DataInspector() const { return FInspector; }
+    // The data inspector panel in its dock, made the first time it is asked for or shown.
+    TDataInspectorPanel* DataInspector();
     QDockWidget* DataInspectorDock() const { return FInspectorDock; }
 
 protected:

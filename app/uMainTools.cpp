@@ -29,21 +29,41 @@ void TdlgHexEditor::CreateToolPanels()
     FInspectorDock = new QDockWidget(tr("数据检查器"), this);
     FInspectorDock->setObjectName(QStringLiteral("DataInspectorDock"));
     FInspectorDock->setToolTip(QStringLiteral("Data inspector"));
-    FInspector = new TDataInspectorPanel([this] { return ActiveFrame(); }, FInspectorDock);
-    FInspectorDock->setWidget(FInspector);
     addDockWidget(Qt::RightDockWidgetArea, FInspectorDock);
-    FInspectorDock->setVisible(QSettings().value(InspectorVisibleKey, false).toBool());
+    // The panel lays out two dozen captions and fields: a dock that starts hidden, as it does
+    // unless the user left it open, gets it when it first shows, not before the window's first frame.
+    const bool visible = QSettings().value(InspectorVisibleKey, false).toBool();
+    if (visible)
+        DataInspector();
+    FInspectorDock->setVisible(visible);
     // Hidden by its own close button while the window shows, it stays hidden next time; the
-    // window going away hides it too, which is not the user's choice.
-    connect(FInspectorDock, &QDockWidget::visibilityChanged, this, [this] {
+    // window going away hides it too, which is not the user's choice. Shown by any means (the
+    // command, the window's dock menu), it gets its panel first.
+    connect(FInspectorDock, &QDockWidget::visibilityChanged, this, [this](bool AVisible) {
+        if (AVisible)
+            DataInspector();
         if (isVisible())
             SaveInspectorVisible();
     });
 }
 
+TDataInspectorPanel* TdlgHexEditor::DataInspector()
+{
+    if (!FInspector) {
+        FInspector = new TDataInspectorPanel([this] { return ActiveFrame(); }, FInspectorDock);
+        FInspectorDock->setWidget(FInspector);
+    }
+    return FInspector;
+}
+
 void TdlgHexEditor::SaveInspectorVisible()
 {
-    QSettings().setValue(InspectorVisibleKey, !FInspectorDock->isHidden());
+    // The window showing the dock it restored reports the same state: writing the settings file
+    // again for it would cost every launch a file replaced on disk.
+    QSettings settings;
+    const bool visible = !FInspectorDock->isHidden();
+    if (settings.value(InspectorVisibleKey, false).toBool() != visible)
+        settings.setValue(InspectorVisibleKey, visible);
 }
 
 void TdlgHexEditor::CreateToolCommands()
@@ -52,6 +72,8 @@ void TdlgHexEditor::CreateToolCommands()
         = AddCommand(QStringLiteral("acDataInspector"), QStringLiteral("View"), QStringLiteral("Data Inspector"), 0);
     inspector->setCheckable(true);
     inspector->OnExecute = [this](TCommand*) {
+        if (FInspectorDock->isHidden())
+            DataInspector();
         FInspectorDock->setVisible(FInspectorDock->isHidden());
         SaveInspectorVisible();
     };

@@ -11,12 +11,17 @@
 #include "tests/support/MemoryStream.h"
 #include "view/TKvHexView.h"
 
+#include <QAction>
 #include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QTest>
 
 #include <cstdio>
+#include <functional>
+#include <sys/stat.h>
 
 namespace
 {
@@ -237,4 +242,93 @@ TEST_F(DataToolsTest, InspectorCommandTogglesTheDockAndTheWindowRemembersIt)
     EXPECT_EQ(!Window->DataInspectorDock()->isHidden(), !before);
     ASSERT_TRUE(Run("acDataInspector"));
     EXPECT_EQ(!Window->DataInspectorDock()->isHidden(), before);
+}
+
+namespace
+{
+
+// The inspector's remembered state, set for a test and put back as it was afterwards.
+class InspectorSetting
+{
+public:
+    explicit InspectorSetting(bool AVisible)
+        : FSaved(QSettings().value(Key))
+    {
+        QSettings().setValue(Key, AVisible);
+    }
+    ~InspectorSetting()
+    {
+        if (FSaved.isValid())
+            QSettings().setValue(Key, FSaved);
+        else
+            QSettings().remove(Key);
+    }
+    InspectorSetting(const InspectorSetting&) = delete;
+    InspectorSetting& operator=(const InspectorSetting&) = delete;
+
+    // The settings file's inode: a rewrite replaces the file, so it changes.
+    static ino_t FileId()
+    {
+        struct stat st {
+        };
+        return ::stat(QSettings().fileName().toLocal8Bit().constData(), &st) == 0 ? st.st_ino : 0;
+    }
+
+    static inline const QString Key = QStringLiteral("DataInspector/Visible");
+
+private:
+    QVariant FSaved;
+};
+
+} // namespace
+
+// A dock that starts hidden has no panel until it first shows, whatever shows it; shown, it has
+// its panel and the panel follows the caret.
+TEST_F(DataToolsTest, AHiddenInspectorGetsItsPanelWhenItFirstShowsByAnyMeans)
+{
+    const struct {
+        const char* Way;
+        std::function<void(TdlgHexEditor&)> Show;
+    } ways[] = {
+        { "its command", [this](TdlgHexEditor&) { Run("acDataInspector"); } },
+        { "the window's dock menu", [](TdlgHexEditor& W) { W.DataInspectorDock()->toggleViewAction()->trigger(); } },
+        { "shown directly", [](TdlgHexEditor& W) { W.DataInspectorDock()->show(); } },
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Way);
+        InspectorSetting hidden(false);
+        CreateWindow([] { return std::make_unique<TPageFrameAdapter>(); });
+        Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+        EXPECT_EQ(Window->DataInspectorDock()->widget(), nullptr);
+
+        way.Show(*Window);
+        QCoreApplication::processEvents();
+        ASSERT_NE(Window->DataInspectorDock()->widget(), nullptr);
+        EXPECT_EQ(Window->DataInspectorDock()->widget(), Window->DataInspector());
+        EXPECT_TRUE(Window->DataInspector()->isVisible());
+        OpenWith(Sample, 4);
+        EXPECT_EQ(Shown(ifUInt8), "24");
+    }
+}
+
+// Showing the window with the dock it remembered open rewrites no settings; the user's own
+// toggles are remembered as before.
+TEST_F(DataToolsTest, ShowingTheRememberedInspectorWritesNoSettings)
+{
+    InspectorSetting shown(true);
+    QSettings().sync();
+    const ino_t before = InspectorSetting::FileId();
+    ASSERT_NE(before, ino_t(0));
+    CreateWindow([] { return std::make_unique<TPageFrameAdapter>(); });
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    EXPECT_TRUE(Window->DataInspector()->isVisible());
+    QSettings().sync();
+    EXPECT_EQ(InspectorSetting::FileId(), before);
+
+    ASSERT_TRUE(Run("acDataInspector"));
+    EXPECT_FALSE(QSettings().value(InspectorSetting::Key).toBool());
+    ASSERT_TRUE(Run("acDataInspector"));
+    EXPECT_TRUE(QSettings().value(InspectorSetting::Key).toBool());
 }
