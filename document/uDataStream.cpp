@@ -298,41 +298,53 @@ void TBufferedStream::ReportPattern()
     FReadPattern(sequential == 1);
 }
 
-// A page to read into: one that holds nothing, new memory while the budget allows it, or the
-// one used longest ago, but never the one handed out last, whose bytes a caller may still read.
+// A page to read into, so that memory is neither faulted in afresh nor given back needlessly:
+// one that holds nothing and has the memory already, else while the budget allows one that holds
+// nothing or new memory, else the one used longest ago that has the memory, else the one used
+// longest ago. Never the one handed out last, whose bytes a caller may still be reading.
 TBufferedStream::TPage& TBufferedStream::TakePage(int64_t ANeed)
 {
-    TPage* best = nullptr;
-    for (TPage& p : FPages)
-        if (p.Len == 0 && (!best || p.Touched > best->Touched))
-            best = &p;
-    if (best)
-        return *best;
-    if (FPages.empty()
-        || ResidentBytes() + int64_t(RoundedUp(size_t(ANeed), MemoryUnit(RunCapacity()))) <= ResidentBudget()) {
+    const auto need = RoundedUp(size_t(ANeed), MemoryUnit(RunCapacity()));
+    auto pick = [this](auto AFits) {
+        TPage* best = nullptr;
+        for (size_t i = 0; i < FPages.size(); ++i)
+            if (i != FLast && AFits(FPages[i]) && (!best || FPages[i].LastUse < best->LastUse))
+                best = &FPages[i];
+        return best;
+    };
+    if (TPage* p = pick([need](const TPage& APage) { return APage.Len == 0 && APage.Touched >= need; }))
+        return *p;
+    if (FPages.empty() || ResidentBytes() + int64_t(need) <= ResidentBudget()) {
+        if (TPage* p = pick([](const TPage& APage) { return APage.Len == 0; }))
+            return *p;
         TSpareBlocks::TBlock block {};
         if (!SpareBlocks().Take(RunCapacity(), block))
             block = { MapBlock(RunCapacity()), RunCapacity(), 0 };
         FPages.push_back({ block.Mem, 0, 0, block.Touched, 0 });
         return FPages.back();
     }
-    for (size_t i = 0; i < FPages.size(); ++i)
-        if (i != FLast && (!best || FPages[i].LastUse < best->LastUse))
-            best = &FPages[i];
-    return best ? *best : FPages[FLast];
+    if (TPage* p = pick([need](const TPage& APage) { return APage.Touched >= need; }))
+        return *p;
+    TPage* p = pick([](const TPage&) { return true; });
+    return p ? *p : FPages[FLast];
 }
 
-// Gives back the memory of the pages used longest ago while more than two runs are resident.
+// Gives back memory while more than two runs are resident: first of pages that hold nothing,
+// then of the pages used longest ago.
 void TBufferedStream::KeepWithinBudget(const TPage& AKeep)
 {
     while (ResidentBytes() > ResidentBudget()) {
-        TPage* oldest = nullptr;
-        for (TPage& p : FPages)
-            if (&p != &AKeep && p.Touched > 0 && (!oldest || p.LastUse < oldest->LastUse))
-                oldest = &p;
-        if (!oldest)
+        TPage* victim = nullptr;
+        for (TPage& p : FPages) {
+            if (&p == &AKeep || p.Touched == 0)
+                continue;
+            const bool emptier = victim && (p.Len == 0) != (victim->Len == 0);
+            if (!victim || (emptier ? p.Len == 0 : p.LastUse < victim->LastUse))
+                victim = &p;
+        }
+        if (!victim)
             return;
-        ReleasePage(*oldest);
+        ReleasePage(*victim);
     }
 }
 

@@ -22,9 +22,11 @@ class TBufferedStream : public TStream
 {
 public:
     static constexpr int32_t DefaultBuffSize = 64 * 1024 * 1024;
-    static constexpr int32_t DefaultPageSize = 1024 * 1024;
-    // A run of reads at consecutive pages is read ahead this many pages at a time.
-    static constexpr int32_t ReadAheadPages = 4;
+    // A page is what a jump waits for on a cold disk; 256 KiB reads as fast as 1 MiB from the
+    // page cache and takes a quarter of the time from the disk.
+    static constexpr int32_t DefaultPageSize = 256 * 1024;
+    // Reads at consecutive pages grow into runs of up to this many pages read at a time (2 MiB).
+    static constexpr int32_t ReadAheadPages = 8;
 
     // AStream is not owned. ABuffSize is the window capacity; tests use small ones. Pages are
     // aligned to APageSize in the underlying stream (never larger than the window).

@@ -228,18 +228,20 @@ TEST(TBufferedStreamWindows, TwoWindowsShareOneUnderlyingStream)
     }
 }
 
-TEST(TBufferedStreamWindows, DefaultWindowReadsOneMebibytePageOfItsSixtyFour)
+TEST(TBufferedStreamWindows, DefaultWindowReadsOnePageOfItsSixtyFourMebibytes)
 {
+    constexpr int32_t page = TBufferedStream::DefaultPageSize;
     MemoryStream source { PatternBytes(3 << 20) };
     TBufferedStream buffered { &source };
     EXPECT_EQ(buffered.BuffSize(), 67108864);
     std::vector<uint8_t> out(1000);
-    buffered.Seek((3 << 20) / 2, TSeekOrigin::soBeginning);
+    const int64_t at = 5 * page + page / 2;
+    buffered.Seek(at, TSeekOrigin::soBeginning);
     buffered.ReadBuffer(out.data(), 1000);
-    EXPECT_EQ(out[0], uint8_t((3 << 20) / 2));
+    EXPECT_EQ(out[0], uint8_t(at));
     EXPECT_EQ(source.ReadCalls, 1);
-    EXPECT_EQ(source.LastReadCount, 1 << 20);
-    EXPECT_EQ(source.Pos, 2 << 20) << "the aligned page 1 MiB..2 MiB";
+    EXPECT_EQ(source.LastReadCount, page);
+    EXPECT_EQ(source.Pos, 6 * page) << "the aligned page that holds the bytes";
     EXPECT_LE(buffered.ResidentBytes(), 2 << 20) << "one page, in one huge page of memory at most";
 }
 
@@ -349,7 +351,7 @@ TEST_F(TBufferedStreamPages, AScanReadsAheadInGrowingRunsAndGetsEveryByteRight)
             int32_t(std::min<size_t>(7, all.size() - at)));
     EXPECT_EQ(all, PatternBytes(1000));
     ASSERT_GE(Source.Reads.size(), 5u);
-    const std::vector<UpdateCall> first { { 0, 16 }, { 16, 32 }, { 48, 64 }, { 112, 64 }, { 176, 64 } };
+    const std::vector<UpdateCall> first { { 0, 16 }, { 16, 32 }, { 48, 64 }, { 112, 128 }, { 240, 128 } };
     EXPECT_EQ(std::vector<UpdateCall>(Source.Reads.begin(), Source.Reads.begin() + 5), first);
     for (size_t i = 1; i < Source.Reads.size(); ++i)
         EXPECT_EQ(Source.Reads[i].AddrVA, Source.Reads[i - 1].AddrVA + Source.Reads[i - 1].Size)
