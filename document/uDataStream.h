@@ -22,8 +22,8 @@ class TBufferedStream : public TStream
 {
 public:
     static constexpr int32_t DefaultBuffSize = 64 * 1024 * 1024;
-    // A page is what a jump waits for on a cold disk; 256 KiB reads as fast as 1 MiB from the
-    // page cache and takes a quarter of the time from the disk.
+    // A page is what a jump waits for on a cold disk, where 256 KiB takes about a quarter of the
+    // time of 1 MiB; scans do not wait page by page, they read runs of pages.
     static constexpr int32_t DefaultPageSize = 256 * 1024;
     // Reads at consecutive pages grow into runs of up to this many pages read at a time (2 MiB).
     static constexpr int32_t ReadAheadPages = 8;
