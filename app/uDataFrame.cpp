@@ -309,6 +309,14 @@ bool TPageFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
     return QWidget::eventFilter(AWatched, AEvent);
 }
 
+// A page behind another tab (or in a minimised window) gives its windows' memory back; the
+// paint that shows it again reads the few pages on screen.
+void TPageFrame::hideEvent(QHideEvent* AEvent)
+{
+    FDoc.TrimWindows();
+    QWidget::hideEvent(AEvent);
+}
+
 void TPageFrame::ReportReadOnlyTyping()
 {
     if (FReadOnlyTypingReported)

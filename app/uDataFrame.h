@@ -162,6 +162,7 @@ private:
     void CheckShrunkFile();
     void AfterSave(const QString& AFilePath);
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void hideEvent(QHideEvent* AEvent) override;
     void ReportReadOnlyTyping();
     void StatusMessage(const QString& AText);
     void SaveChangedFile(const EFileChanged& AError);

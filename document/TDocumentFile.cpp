@@ -147,8 +147,10 @@ std::unique_ptr<TBufferedStream> TDocumentFile::Attach(
     Restamp();
     FExtent.Reset(FStream.get());
     FOrigBuffer = std::make_unique<TBufferedStream>(&FExtent);
+    FOrigBuffer->SetOnReadPattern([this](bool ASequential) { AdviseReads(ASequential); });
     auto buffer = std::make_unique<TBufferedStream>(&FExtent);
-    buffer->SetOnUpdate([this](int64_t a, int32_t n, uint8_t* p) { FHistory.BufferUpdate(a, n, p); });
+    buffer->SetOnFill([this](int64_t a, int32_t n, uint8_t* p) { FHistory.BufferUpdate(a, n, p); });
+    buffer->SetOnReadPattern([this](bool ASequential) { AdviseReads(ASequential); });
     FBuffer = buffer.get();
     return buffer;
 }
@@ -172,6 +174,20 @@ void TDocumentFile::Refresh()
         FWindowStamp = now;
         FOrigBuffer->Invalidate();
     }
+}
+
+void TDocumentFile::AdviseReads(bool ASequential) const
+{
+    if (FStream)
+        FStream->AdviseReads(ASequential);
+}
+
+void TDocumentFile::TrimWindows()
+{
+    if (!FBuffer)
+        return;
+    FBuffer->Trim();
+    FOrigBuffer->Trim();
 }
 
 void TDocumentFile::Restamp()

@@ -65,7 +65,7 @@ public:
     // it. Raises the file layer's "Cannot open file" error without changing anything.
     std::unique_ptr<TFileStream> OpenStream(const std::string& AFileName, bool AReadOnly = false) const;
     // Takes over an opened file (closing any earlier one) and returns the shown window with the
-    // history laid over each refill; whoever shows it owns it and must keep it while active.
+    // history laid over each page it reads; whoever shows it owns it and must keep it while active.
     // A writable file with the journal of an interrupted save gets that save finished first;
     // Recovery() tells what was found.
     std::unique_ptr<TBufferedStream> Attach(std::unique_ptr<TFileStream> AStream, const std::string& AFileName);
@@ -107,6 +107,11 @@ public:
     // another program wrote the file meanwhile, the stored window is read anew too, so its bytes
     // are never marked as the user's.
     void Refresh();
+    // Hands back the memory of both windows' pages, for a page that is not shown; the next
+    // paint reads the pages it shows again.
+    void TrimWindows();
+    // Tells the system whether the file is about to be scanned or read here and there.
+    void AdviseReads(bool ASequential) const;
 
     TStreamFactory StreamFactory;
 
@@ -117,7 +122,7 @@ private:
     void WriteTemporary(TFileStream& ATarget, const TProgressFunc& AProgress);
     void CheckFileUnchanged() const;
     // Reads ALen shown bytes at AAddr (the file with the history laid over it) without
-    // refilling a window: a save visits scattered spans, and each refill would read 64 MiB.
+    // going through a window: a save visits scattered spans, and the view's pages should stay.
     void ReadShown(int64_t AAddr, uint8_t* ABuffer, int32_t ALen);
     void ReadStored(int64_t AAddr, uint8_t* ABuffer, int32_t ALen);
     void Restamp();

@@ -1,4 +1,4 @@
-// The shown-bytes reader: a window over the opened extent with the edit history laid over each refill.
+// The shown-bytes reader: a window over the opened extent with the edit history laid over each page it reads.
 #include "document/TShownReader.h"
 
 std::unique_ptr<TBufferedStream> OpenShownReader(TDocumentFile& ADoc, int32_t AWindowSize)
@@ -8,7 +8,8 @@ std::unique_ptr<TBufferedStream> OpenShownReader(TDocumentFile& ADoc, int32_t AW
     // The extent under the stored window is the file as it was opened: what the shown window reads too.
     auto reader = std::make_unique<TBufferedStream>(ADoc.OrigBuffer()->Stream(), AWindowSize);
     TEditHistory& history = ADoc.History();
-    reader->SetOnUpdate([&history](int64_t a, int32_t n, uint8_t* p) { history.BufferUpdate(a, n, p); });
+    reader->SetOnFill([&history](int64_t a, int32_t n, uint8_t* p) { history.BufferUpdate(a, n, p); });
+    reader->SetOnReadPattern([&ADoc](bool ASequential) { ADoc.AdviseReads(ASequential); });
     return reader;
 }
 

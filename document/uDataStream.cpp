@@ -1,118 +1,133 @@
-// The buffered read window over a document's file.
+// The buffered read window over a document's file, filled page by page.
 #include "document/uDataStream.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 #include <utility>
-#include <vector>
 
 namespace
 {
 
 constexpr size_t HugePageSize = size_t(2) << 20;
 
-size_t RoundedSize(size_t ASize)
+// The unit a block's memory becomes resident in: a block of huge pages takes 2 MiB at a time.
+size_t MemoryUnit(size_t ABlockSize)
 {
-    return (ASize + HugePageSize - 1) / HugePageSize * HugePageSize;
+    static const size_t systemPage = size_t(::sysconf(_SC_PAGESIZE));
+    return ABlockSize >= HugePageSize ? HugePageSize : systemPage;
 }
 
-// Blocks of windows that went away, kept for the next windows: a page that opens another file
-// drops its two windows and fills two new ones at once, and memory that is still mapped spares
-// the new ones their page faults. At most two blocks wait here, and the kernel may take their
-// pages back whenever it needs memory (their contents never matter: a fill overwrites them).
-class TSpareWindows
+size_t RoundedUp(size_t ASize, size_t AUnit)
+{
+    return (ASize + AUnit - 1) / AUnit * AUnit;
+}
+
+// The memory of a run of pages, deliberately not zeroed: a read fills it. It is mapped without
+// reserving swap, and only what is written becomes resident. A large block is aligned to huge
+// pages and asks for them: a fault of 4 KiB costs about as much as one of 2 MiB, so reading a
+// page into fresh memory took far longer in faults than in the read itself.
+uint8_t* MapBlock(size_t ASize)
+{
+    const bool huge = MemoryUnit(ASize) == HugePageSize;
+    const size_t mapped = huge ? ASize + HugePageSize : ASize;
+    void* block = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+    auto* start = static_cast<uint8_t*>(block);
+    if (huge) {
+        auto* aligned = reinterpret_cast<uint8_t*>(RoundedUp(reinterpret_cast<uintptr_t>(start), HugePageSize));
+        if (aligned > start)
+            ::munmap(start, size_t(aligned - start));
+        if (aligned + ASize < start + mapped)
+            ::munmap(aligned + ASize, size_t(start + mapped - aligned - ASize));
+        start = aligned;
+    }
+    ::madvise(start, ASize, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE); // only a hint
+    return start;
+}
+
+// Blocks of windows that went away, kept with what of them is resident: a page that opens
+// another file drops its two windows and reads two new ones at once, and memory that is still
+// mapped spares the new pages their faults. Only a few blocks wait here, each keeping at most
+// one page resident, so the kept memory stays small.
+class TSpareBlocks
 {
 public:
-    static constexpr size_t MaxSpare = 2;
+    static constexpr size_t MaxSpare = 4;
 
-    uint8_t* Take(size_t ASize)
+    struct TBlock {
+        uint8_t* Mem;
+        size_t Size;
+        size_t Touched;
+    };
+
+    bool Take(size_t ASize, TBlock& ABlock)
     {
         std::lock_guard<std::mutex> lock(FLock);
-        for (auto it = FBlocks.begin(); it != FBlocks.end(); ++it)
-            if (it->first == ASize) {
-                uint8_t* block = it->second;
-                FBlocks.erase(it);
-                return block;
-            }
-        return nullptr;
+        auto it = std::find_if(FBlocks.begin(), FBlocks.end(), [&](const TBlock& b) { return b.Size == ASize; });
+        if (it == FBlocks.end())
+            return false;
+        ABlock = *it;
+        FBlocks.erase(it);
+        return true;
     }
-    // Keeps ABlock or frees it when enough are kept already.
-    void Give(uint8_t* ABlock, size_t ASize)
+    // Keeps ABlock with up to AKeep bytes resident, or unmaps it when enough are kept already.
+    void Give(TBlock ABlock, size_t AKeep)
     {
-        {
-            std::lock_guard<std::mutex> lock(FLock);
-            if (FBlocks.size() < MaxSpare) {
-                ::madvise(ABlock, ASize, MADV_FREE);
-                FBlocks.emplace_back(ASize, ABlock);
-                return;
-            }
+        std::lock_guard<std::mutex> lock(FLock);
+        if (FBlocks.size() >= MaxSpare) {
+            ::munmap(ABlock.Mem, ABlock.Size);
+            return;
         }
-        std::free(ABlock);
+        AKeep = RoundedUp(AKeep, MemoryUnit(ABlock.Size));
+        if (ABlock.Touched > AKeep) {
+            ::madvise(ABlock.Mem + AKeep, ABlock.Touched - AKeep, MADV_DONTNEED);
+            ABlock.Touched = AKeep;
+        }
+        FBlocks.push_back(ABlock);
     }
     void Release()
     {
         std::lock_guard<std::mutex> lock(FLock);
-        for (auto& b : FBlocks)
-            std::free(b.second);
+        for (const TBlock& b : FBlocks)
+            ::munmap(b.Mem, b.Size);
         FBlocks.clear();
     }
 
 private:
     std::mutex FLock;
-    std::vector<std::pair<size_t, uint8_t*>> FBlocks;
+    std::vector<TBlock> FBlocks;
 };
 
-// Never destroyed: a window that outlives the other statics can still hand its block back.
-TSpareWindows& SpareWindows()
+// Never destroyed: a window that outlives the other statics can still hand its blocks back.
+TSpareBlocks& SpareBlocks()
 {
-    static auto* spare = new TSpareWindows;
+    static auto* spare = new TSpareBlocks;
     return *spare;
-}
-
-// The memory of a window, deliberately not zeroed: the read fills it. A large window is aligned
-// to huge pages and asks for them, so that its first fill takes a few dozen page faults instead
-// of one per 4 KiB; those faults, not the copy, were most of the cost of opening a file.
-uint8_t* AllocateWindow(size_t ASize)
-{
-    if (ASize < HugePageSize) {
-        void* block = std::malloc(ASize);
-        if (!block)
-            throw std::bad_alloc();
-        return static_cast<uint8_t*>(block);
-    }
-    const size_t rounded = RoundedSize(ASize);
-    if (uint8_t* spare = SpareWindows().Take(rounded))
-        return spare;
-    void* block = std::aligned_alloc(HugePageSize, rounded);
-    if (!block)
-        throw std::bad_alloc();
-    ::madvise(block, rounded, MADV_HUGEPAGE); // only a hint: without huge pages the window still works
-    return static_cast<uint8_t*>(block);
 }
 
 } // namespace
 
-void TBufferedStream::TWindowFree::operator()(uint8_t* ABlock) const
-{
-    if (Size < HugePageSize)
-        std::free(ABlock);
-    else
-        SpareWindows().Give(ABlock, RoundedSize(Size));
-}
-
 void TBufferedStream::ReleaseSpareWindows()
 {
-    SpareWindows().Release();
+    SpareBlocks().Release();
 }
 
-TBufferedStream::TBufferedStream(TStream* AStream, int32_t ABuffSize)
+TBufferedStream::TBufferedStream(TStream* AStream, int32_t ABuffSize, int32_t APageSize)
     : FStream(AStream)
     , FBuffSize(std::max<int32_t>(ABuffSize, 1))
+    , FPageSize(std::clamp<int32_t>(APageSize, 1, FBuffSize))
 {
+}
+
+TBufferedStream::~TBufferedStream()
+{
+    for (TPage& page : FPages)
+        SpareBlocks().Give({ page.Mem, RunCapacity(), page.Touched }, size_t(FPageSize));
 }
 
 void TBufferedStream::SetStream(TStream* Value)
@@ -126,6 +141,44 @@ int64_t TBufferedStream::GetSize()
     return FStream ? FStream->Size() : 0;
 }
 
+void TBufferedStream::Invalidate()
+{
+    FBuffLen = 0;
+    for (TPage& page : FPages)
+        page.Len = 0;
+    FSequentialEnd = -1;
+    FSequentialRun = 0;
+}
+
+void TBufferedStream::Trim()
+{
+    Invalidate();
+    for (TPage& page : FPages)
+        ReleasePage(page);
+}
+
+void TBufferedStream::ReleasePage(TPage& APage)
+{
+    if (APage.Touched > 0)
+        ::madvise(APage.Mem, APage.Touched, MADV_DONTNEED);
+    APage.Touched = 0;
+    APage.Len = 0;
+}
+
+// Two runs of pages, each page counted as the whole memory pages it takes.
+int64_t TBufferedStream::ResidentBudget() const
+{
+    return 2 * ReadAheadPages * int64_t(RoundedUp(size_t(FPageSize), MemoryUnit(size_t(FPageSize))));
+}
+
+int64_t TBufferedStream::ResidentBytes() const
+{
+    int64_t total = 0;
+    for (const TPage& page : FPages)
+        total += int64_t(page.Touched);
+    return total;
+}
+
 bool TBufferedStream::InBuffer(int64_t APosition) const
 {
     return FBuffLen > 0 && APosition >= FBuffStartPosition && APosition <= BufferEnd();
@@ -136,10 +189,14 @@ int32_t TBufferedStream::Read(void* ABuffer, int32_t ACount)
     auto* dest = static_cast<uint8_t*>(ABuffer);
     int32_t copied = 0;
     while (copied < ACount) {
-        int32_t got = ReadFromBuffer(dest + copied, ACount - copied);
-        copied += got;
-        if (got == 0 && !FillBuffer())
+        int32_t available = 0;
+        const uint8_t* bytes = Peek(available);
+        if (!bytes)
             break;
+        const int32_t n = std::min(available, ACount - copied);
+        std::memcpy(dest + copied, bytes, size_t(n));
+        copied += n;
+        FPosition += n;
     }
     return copied;
 }
@@ -147,50 +204,148 @@ int32_t TBufferedStream::Read(void* ABuffer, int32_t ACount)
 const uint8_t* TBufferedStream::Peek(int32_t& AAvailable)
 {
     AAvailable = 0;
-    if (!InBuffer(FPosition) && !FillBuffer())
+    if (!InBuffer(FPosition) && !MoveWindow())
         return nullptr;
-    AAvailable = int32_t(BufferEnd() - FPosition + 1);
-    return FBuff.get() + (FPosition - FBuffStartPosition);
+    const TPage& page = PageAt(FPosition);
+    // A page the underlying stream ended early in has nothing past its end.
+    const int64_t end = std::min(page.Start + page.Len, BufferEnd() + 1);
+    if (FPosition >= end)
+        return nullptr;
+    AAvailable = int32_t(end - FPosition);
+    return page.Mem + (FPosition - page.Start);
 }
 
-int32_t TBufferedStream::ReadFromBuffer(uint8_t* ADest, int32_t ACount)
+// The window starts where the read fell outside the previous one and covers up to its capacity
+// of the underlying stream's addresses; none of its bytes are read yet.
+bool TBufferedStream::MoveWindow()
 {
-    if (!InBuffer(FPosition))
-        return 0;
-    int64_t available = BufferEnd() - FPosition + 1;
-    if (available < 1)
-        throw EAssertionFailed("Assertion failed (uDataStream)");
-    int32_t n = int32_t(std::min<int64_t>(available, ACount));
-    std::memcpy(ADest, FBuff.get() + (FPosition - FBuffStartPosition), size_t(n));
-    FPosition += n;
-    return n;
-}
-
-bool TBufferedStream::FillBuffer()
-{
+    FBuffLen = 0;
     // Nothing lies before the start of a stream; asking the underlying one would only fail.
     if (!FStream || FPosition < 0)
         return false;
-    // The old contents are overwritten by the read below, so the window is empty until it
-    // succeeds, also when the underlying read raises.
-    Invalidate();
-    FStream->Seek(FPosition, TSeekOrigin::soBeginning);
+    const int64_t len = std::min<int64_t>(FBuffSize, FStream->Size() - FPosition);
+    if (len <= 0)
+        return false;
     FBuffStartPosition = FPosition;
-    if (!FBuff)
-        FBuff = std::unique_ptr<uint8_t[], TWindowFree>(
-            AllocateWindow(size_t(FBuffSize)), TWindowFree { size_t(FBuffSize) });
-    int32_t got = FStream->Read(FBuff.get(), FBuffSize);
-    FBuffLen = std::clamp(got, 0, FBuffSize);
-    if (FBuffLen > 0 && FUpdate) {
+    FBuffLen = int32_t(len);
+    if (FUpdate) {
         try {
-            FUpdate(FBuffStartPosition, FBuffLen, FBuff.get());
+            FUpdate(FBuffStartPosition, FBuffLen);
         } catch (...) {
-            // A window the handler did not finish patching must not be served as if it had.
-            Invalidate();
+            FBuffLen = 0;
             throw;
         }
     }
-    return FBuffLen > 0;
+    return true;
+}
+
+TBufferedStream::TPage& TBufferedStream::PageAt(int64_t APosition)
+{
+    auto holds = [APosition](const TPage& APage) {
+        return APage.Len > 0 && APosition >= APage.Start && APosition < APage.Start + APage.Len;
+    };
+    if (FLast < FPages.size() && holds(FPages[FLast])) {
+        FPages[FLast].LastUse = ++FUseClock;
+        return FPages[FLast];
+    }
+    for (size_t i = 0; i < FPages.size(); ++i)
+        if (holds(FPages[i])) {
+            FLast = i;
+            FPages[i].LastUse = ++FUseClock;
+            return FPages[i];
+        }
+    return FillPage(APosition);
+}
+
+// Reads the aligned page that holds APosition, or, when the reads before went page after page,
+// a run of pages from there, so a scan reads in large requests. Each page gets the fill
+// handler's changes before anyone reads it.
+TBufferedStream::TPage& TBufferedStream::FillPage(int64_t APosition)
+{
+    const int64_t start = APosition / FPageSize * FPageSize;
+    FSequentialRun = start == FSequentialEnd ? FSequentialRun + 1 : 0;
+    ReportPattern();
+    const int32_t pages = std::min(ReadAheadPages, 1 << std::min(FSequentialRun, 8));
+    int64_t end = std::min(start + int64_t(pages) * FPageSize, FStream->Size());
+    // A page read before and still held is not read again.
+    for (const TPage& p : FPages)
+        if (p.Len > 0 && p.Start > start)
+            end = std::min(end, p.Start);
+    const auto want = int32_t(std::max<int64_t>(end - start, 1));
+    TPage& page = TakePage(want);
+    page.Start = start;
+    page.Len = 0;
+    FStream->Seek(start, TSeekOrigin::soBeginning);
+    const int32_t got = std::clamp(FStream->Read(page.Mem, want), 0, want);
+    page.Touched = std::max(page.Touched, RoundedUp(size_t(got), MemoryUnit(RunCapacity())));
+    page.LastUse = ++FUseClock;
+    FLast = size_t(&page - FPages.data());
+    FSequentialEnd = start + got;
+    if (got > 0 && FFill)
+        FFill(start, got, page.Mem); // a throw leaves the page holding nothing
+    page.Len = got;
+    KeepWithinBudget(page);
+    return page;
+}
+
+// Three page reads in a row make a scan; any other read ends it.
+void TBufferedStream::ReportPattern()
+{
+    const int sequential = FSequentialRun >= 2 ? 1 : 0;
+    if (!FReadPattern || sequential == FReportedPattern)
+        return;
+    FReportedPattern = sequential;
+    FReadPattern(sequential == 1);
+}
+
+// A page to read into, so that memory is neither faulted in afresh nor given back needlessly:
+// one that holds nothing and has the memory already, else while the budget allows one that holds
+// nothing or new memory, else the one used longest ago that has the memory, else the one used
+// longest ago. Never the one handed out last, whose bytes a caller may still be reading.
+TBufferedStream::TPage& TBufferedStream::TakePage(int64_t ANeed)
+{
+    const auto need = RoundedUp(size_t(ANeed), MemoryUnit(RunCapacity()));
+    auto pick = [this](auto AFits) {
+        TPage* best = nullptr;
+        for (size_t i = 0; i < FPages.size(); ++i)
+            if (i != FLast && AFits(FPages[i]) && (!best || FPages[i].LastUse < best->LastUse))
+                best = &FPages[i];
+        return best;
+    };
+    if (TPage* p = pick([need](const TPage& APage) { return APage.Len == 0 && APage.Touched >= need; }))
+        return *p;
+    if (FPages.empty() || ResidentBytes() + int64_t(need) <= ResidentBudget()) {
+        if (TPage* p = pick([](const TPage& APage) { return APage.Len == 0; }))
+            return *p;
+        TSpareBlocks::TBlock block {};
+        if (!SpareBlocks().Take(RunCapacity(), block))
+            block = { MapBlock(RunCapacity()), RunCapacity(), 0 };
+        FPages.push_back({ block.Mem, 0, 0, block.Touched, 0 });
+        return FPages.back();
+    }
+    if (TPage* p = pick([need](const TPage& APage) { return APage.Touched >= need; }))
+        return *p;
+    TPage* p = pick([](const TPage&) { return true; });
+    return p ? *p : FPages[FLast];
+}
+
+// Gives back memory while more than two runs are resident: first of pages that hold nothing,
+// then of the pages used longest ago.
+void TBufferedStream::KeepWithinBudget(const TPage& AKeep)
+{
+    while (ResidentBytes() > ResidentBudget()) {
+        TPage* victim = nullptr;
+        for (TPage& p : FPages) {
+            if (&p == &AKeep || p.Touched == 0)
+                continue;
+            const bool emptier = victim && (p.Len == 0) != (victim->Len == 0);
+            if (!victim || (emptier ? p.Len == 0 : p.LastUse < victim->LastUse))
+                victim = &p;
+        }
+        if (!victim)
+            return;
+        ReleasePage(*victim);
+    }
 }
 
 int32_t TBufferedStream::Write(const void*, int32_t)
@@ -201,7 +356,8 @@ int32_t TBufferedStream::Write(const void*, int32_t)
 int64_t TBufferedStream::Seek(int64_t AOffset, TSeekOrigin AOrigin)
 {
     FPosition = SeekTarget(FPosition, AOffset, AOrigin);
+    // Only the window moves: pages already read stay for the next window that covers them.
     if (!InBuffer(FPosition))
-        Invalidate();
+        FBuffLen = 0;
     return FPosition;
 }

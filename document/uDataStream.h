@@ -1,24 +1,40 @@
-// TBufferedStream: a read-only stream that reads another stream through one large window,
-// and the event it raises after each refill so the window can be patched before anyone reads it.
+// TBufferedStream: a read-only stream that reads another stream through a large window of
+// addresses filled page by page as reads touch it, and the events it raises as it moves and fills.
 #pragma once
 
 #include "view/TStream.h"
 
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <vector>
 
-// Raised after a refill with the window's stream position, its length and its first byte;
-// whatever the handler leaves in the window is what readers get.
+// Raised after a page is read with its stream position, its length and its first byte; whatever
+// the handler leaves in the page is what readers get.
 using TUpdateBufEvent = std::function<void(int64_t AddrVA, int32_t ASize, uint8_t* pBuff)>;
+// Raised once each time the window moves, with the stream position of its first byte and the
+// number of bytes it covers. Its bytes are read later, page by page, as reads touch them.
+using TWindowMoveEvent = std::function<void(int64_t AddrVA, int32_t ASize)>;
+// Raised when the page reads turn into a scan (page after page) or back into reads here and
+// there, so the file below can be told how it is read.
+using TReadPatternEvent = std::function<void(bool ASequential)>;
 
 class TBufferedStream : public TStream
 {
 public:
     static constexpr int32_t DefaultBuffSize = 64 * 1024 * 1024;
+    // A page is what a jump waits for on a cold disk, where 256 KiB takes about a quarter of the
+    // time of 1 MiB; scans do not wait page by page, they read runs of pages.
+    static constexpr int32_t DefaultPageSize = 256 * 1024;
+    // Reads at consecutive pages grow into runs of up to this many pages read at a time (2 MiB).
+    static constexpr int32_t ReadAheadPages = 8;
 
-    // AStream is not owned. ABuffSize is the window capacity; tests use small ones.
-    explicit TBufferedStream(TStream* AStream, int32_t ABuffSize = DefaultBuffSize);
+    // AStream is not owned. ABuffSize is the window capacity; tests use small ones. Pages are
+    // aligned to APageSize in the underlying stream (never larger than the window).
+    explicit TBufferedStream(
+        TStream* AStream, int32_t ABuffSize = DefaultBuffSize, int32_t APageSize = DefaultPageSize);
+    ~TBufferedStream() override;
+    TBufferedStream(const TBufferedStream&) = delete;
+    TBufferedStream& operator=(const TBufferedStream&) = delete;
 
     int32_t Read(void* ABuffer, int32_t ACount) override;
     // Always raises "Stream is read-only".
@@ -26,45 +42,74 @@ public:
     int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
     int64_t GetSize() override;
 
-    // The window's bytes from the position on, without copying them: fills the window first when
-    // the position lies outside it, exactly as a read would. AAvailable gets how many bytes follow
-    // in the window; nullptr (AAvailable 0) when nothing can be read there. The position stays.
+    // The window's bytes from the position on, without copying them: moves the window and reads
+    // the page first when needed, exactly as a read would. AAvailable gets how many bytes follow
+    // in that page; nullptr (AAvailable 0) when nothing can be read there. The position stays.
+    // The bytes stay in place until the second page read after this call.
     const uint8_t* Peek(int32_t& AAvailable);
 
-    // Empties the window; the next read refills it from the underlying stream.
-    void Invalidate() { FBuffLen = 0; }
+    // Empties the window and forgets every page; the next read reads from the underlying stream.
+    void Invalidate();
+    // Invalidate, and hands the memory of the pages back to the system: for a page nobody looks at.
+    void Trim();
 
     TStream* Stream() const { return FStream; }
     // Switches to another underlying stream and empties the window.
     void SetStream(TStream* Value);
 
-    const TUpdateBufEvent& OnUpdate() const { return FUpdate; }
-    void SetOnUpdate(TUpdateBufEvent Value) { FUpdate = std::move(Value); }
+    const TWindowMoveEvent& OnUpdate() const { return FUpdate; }
+    void SetOnUpdate(TWindowMoveEvent Value) { FUpdate = std::move(Value); }
+    const TUpdateBufEvent& OnFill() const { return FFill; }
+    void SetOnFill(TUpdateBufEvent Value) { FFill = std::move(Value); }
+    void SetOnReadPattern(TReadPatternEvent Value) { FReadPattern = std::move(Value); }
 
     int32_t BuffSize() const { return FBuffSize; }
+    int32_t PageSize() const { return FPageSize; }
+    // Bytes of memory the pages hold now.
+    int64_t ResidentBytes() const;
 
-    // Blocks of closed windows are kept (two at most) for the next windows, which then need no
-    // fresh memory; this frees them now, for instance before measuring a first open.
+    // The page memory of closed windows is kept (a few blocks) for the next windows, which then
+    // need no fresh memory; this frees it now, for instance before measuring a first open.
     static void ReleaseSpareWindows();
 
 private:
+    // Consecutive bytes of the underlying stream read in one request: one page, or a run of them.
+    struct TPage {
+        uint8_t* Mem = nullptr;
+        int64_t Start = 0;
+        int32_t Len = 0; // 0: holds nothing
+        size_t Touched = 0; // bytes of Mem that have been written, so are resident
+        uint64_t LastUse = 0;
+    };
+
     bool InBuffer(int64_t APosition) const;
     int64_t BufferEnd() const { return FBuffStartPosition + FBuffLen - 1; }
-    int32_t ReadFromBuffer(uint8_t* ADest, int32_t ACount);
-    bool FillBuffer();
+    bool MoveWindow();
+    TPage& PageAt(int64_t APosition);
+    TPage& FillPage(int64_t APosition);
+    TPage& TakePage(int64_t ANeed);
+    void KeepWithinBudget(const TPage& AKeep);
+    int64_t ResidentBudget() const;
+    size_t RunCapacity() const { return size_t(FPageSize) * ReadAheadPages; }
+    void ReleasePage(TPage& APage);
+    void ReportPattern();
 
     TStream* FStream;
     int64_t FPosition = 0;
-    // Hands a window's block back for the next window to reuse.
-    struct TWindowFree {
-        size_t Size;
-        void operator()(uint8_t* ABlock) const;
-    };
-    // The window keeps its allocation between refills and across Invalidate: pages are emptied
-    // after every edit, and a fresh 64 MiB block each time would cost more than the read.
-    std::unique_ptr<uint8_t[], TWindowFree> FBuff;
     int32_t FBuffLen = 0;
     int64_t FBuffStartPosition = 0;
     int32_t FBuffSize;
-    TUpdateBufEvent FUpdate;
+    int32_t FPageSize;
+    TWindowMoveEvent FUpdate;
+    TUpdateBufEvent FFill;
+    TReadPatternEvent FReadPattern;
+    // Memory of read pages, reused for the next pages: a scan cycles through two runs and
+    // never faults fresh memory in.
+    std::vector<TPage> FPages;
+    size_t FLast = 0; // the page read or handed out last; never the one reused next
+    uint64_t FUseClock = 0;
+    // Where the last page read ended, and how many page reads in a row started there.
+    int64_t FSequentialEnd = -1;
+    int32_t FSequentialRun = 0;
+    int FReportedPattern = -1; // -1 nothing reported yet, else whether a scan was reported
 };

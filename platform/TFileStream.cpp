@@ -321,6 +321,12 @@ bool SyncFolderOf(const std::string& APath)
     return ok;
 }
 
+void TFileStream::AdviseReads(bool ASequential) const
+{
+    if (FHandle >= 0)
+        ::posix_fadvise(FHandle, 0, 0, ASequential ? POSIX_FADV_SEQUENTIAL : POSIX_FADV_RANDOM);
+}
+
 TFileStamp TFileStream::Stamp() const
 {
     struct stat st {

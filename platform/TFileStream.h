@@ -77,6 +77,9 @@ public:
 
     // Forces written data to the disk; raises EWriteError "Stream write error" when that fails.
     void Flush();
+    // Tells the system how the file is about to be read: page after page (it reads further ahead)
+    // or here and there (it reads only what is asked). Only a hint; nothing fails.
+    void AdviseReads(bool ASequential) const;
 
     bool ReadOnly() const { return FReadOnly; }
     // Why fmOpenReadWriteOrRead fell back to reading; wdNone when the file is open for writing.

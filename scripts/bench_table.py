@@ -7,28 +7,39 @@ import sys
 
 # metric label, (program, benchmark, figure), (program, benchmark, figure), kind, target.
 # A figure is "time" (ms per iteration: the measuring thread's CPU time, kernel work included, since
-# the machine is shared and wall time mostly measures the neighbours; --real takes wall time), "bytes" (bytes per second) or the name of a counter (one ending in _ms is milliseconds, in _MiB mebibytes, else MiB/s).
+# the machine is shared and wall time mostly measures the neighbours; --real takes wall time), "wall"
+# (ms per iteration of wall time, always: waiting for a disk takes no CPU), "bytes" (bytes per second)
+# or the name of a counter (one ending in _ms is milliseconds, in _MiB mebibytes, else MiB/s).
 # Kinds: "slower" = figure / baseline must stay at or below the target; "faster" = figure /
-# baseline must reach the target; "extra" = figure may exceed the baseline by the target in MiB.
+# baseline must reach the target; "extra" = figure may exceed the baseline by the target in MiB;
+# "atmost" = the figure itself (no baseline) must stay at or below the target in MiB.
 METRICS = [
-    ("open 64 GiB sparse file + first frame (both windows fill)",
+    ("open 64 GiB sparse file + first frame (the pages it shows)",
      ("bench_page", "Metric/OpenFirstFrame", "time"), ("bench_page", "Baseline/Pread64MiB", "time"),
-     "pread 64 MiB", "slower", 2.5),
+     "pread 64 MiB", "slower", 0.5),
     ("  the same, first open of the process (fresh window memory)",
      ("bench_page", "Metric/OpenFirstFrameFreshMemory", "time"), ("bench_page", "Baseline/Pread64MiB", "time"),
-     "pread 64 MiB", "slower", 2.5),
+     "pread 64 MiB", "slower", 0.7),
     ("keystroke edit + repaint, 4 GiB file at its middle",
      ("bench_page", "Metric/EditKeystroke", "time"), ("bench_page", "Baseline/Pread64MiB", "time"),
-     "pread 64 MiB", "slower", 1.5),
-    ("FocusOnAddress 40 GiB away + repaint (both windows refill)",
+     "pread 64 MiB", "slower", 0.3),
+    ("FocusOnAddress 40 GiB away + repaint (the pages it shows)",
      ("bench_page", "Metric/JumpFar", "time"), ("bench_page", "Baseline/Pread64MiB", "time"),
-     "pread 64 MiB", "slower", 2.5),
+     "pread 64 MiB", "slower", 0.5),
+    ("cold: open a real 4 GiB file out of the page cache + first frame",
+     ("bench_page", "Metric/ColdOpenFirstFrame/manual_time", "wall"),
+     ("bench_page", "Baseline/ColdPread1MiB/manual_time", "wall"),
+     "cold pread 1 MiB, same file", "slower", 3.0),
+    ("cold: FocusOnAddress 1 GiB or more away on it + repaint",
+     ("bench_page", "Metric/ColdJumpFar/manual_time", "wall"),
+     ("bench_page", "Baseline/ColdPread1MiB/manual_time", "wall"),
+     "cold pread 1 MiB, same file", "slower", 3.0),
     ("scroll one page down in the window + repaint",
      ("bench_page", "Metric/ScrollPage", "time"), ("bench_page", "Baseline/FullFramePaint", "time"),
      "full-frame paint, no I/O", "slower", 1.2),
     ("search finding nothing, page-cached 1 GiB",
      ("bench_search_scan", "Metric/SearchNothing1GiB", "bytes"), ("bench_search_scan", "Baseline/Memmem1GiB", "bytes"),
-     "memmem", "faster", 0.5),
+     "memmem", "faster", 0.8),
     ("SHA-256 of a page-cached 1 GiB file",
      ("bench_checksum", "BM_Sha256VersusTool/iterations:3/manual_time", "quillon_MiB/s"),
      ("bench_checksum", "BM_Sha256VersusTool/iterations:3/manual_time", "sha256sum_MiB/s"),
@@ -44,6 +55,13 @@ METRICS = [
      ("bench_memory", "Metric/ResidentFourFiles/iterations:1", "resident_MiB"),
      ("bench_memory", "Metric/ResidentFourFiles/iterations:1", "windows_MiB"),
      "2 x 64 MiB windows per file", "extra", 64.0),
+    ("resident memory, ten 1 GiB files shown at their middle, one searched through",
+     ("bench_memory", "Metric/ResidentTenFiles/iterations:1", "resident_MiB"),
+     ("bench_memory", "Metric/ResidentTenFiles/iterations:1", "empty_MiB"),
+     "the program with no file open", "extra", 64.0),
+    ("resident memory, the whole program showing a 64 GiB file",
+     ("bench_memory", "Metric/ResidentOneFile64GiB/iterations:1", "resident_MiB"), None,
+     "", "atmost", 64.0),
     ("save of 1,000 scattered edits + one 256 MiB fill in a 4 GiB file",
      ("bench_save", "BM_SaveVersusDd/0/iterations:3/manual_time", "save_ms"),
      ("bench_save", "BM_SaveVersusDd/0/iterations:3/manual_time", "dd_ms"),
@@ -123,8 +141,9 @@ def figure(runs, key):
         return None, "missing"
     if b.get("error_occurred"):
         return None, b.get("error_message", "failed")
-    if what == "time":
-        return b[TIME_FIELD] * UNIT_TO_MS[b.get("time_unit", "ns")], "ms"
+    if what in ("time", "wall"):
+        field = "real_time" if what == "wall" else TIME_FIELD
+        return b[field] * UNIT_TO_MS[b.get("time_unit", "ns")], "ms"
     if what == "bytes":
         v = b.get("bytes_per_second")
         return (v / 2**20, "MiB/s") if v else (None, "no throughput")
@@ -147,6 +166,10 @@ def fmt(value, unit):
 
 def row_for(runs, label, metric, base, base_label, kind, target):
     m, mu = figure(runs, metric)
+    if kind == "atmost":
+        if m is None:
+            return [label, fmt(m, mu), "-", "-", "-", "NOT MEASURED"]
+        return [label, fmt(m, mu), "-", "-", f"<= {target:g} MiB", "yes" if m <= target else "NO"]
     b, bu = figure(runs, base)
     if m is None or b is None or b == 0:
         return [label, fmt(m, mu), fmt(b, bu) + f" ({base_label})", "-", "-", "NOT MEASURED"]
@@ -183,7 +206,7 @@ def main():
     print()
     refs = [[label, fmt(*figure(runs, key))] for label, key in REFERENCES]
     print_table(["reference", "throughput"], refs)
-    used = {(k[0], k[1]) for m in METRICS for k in (m[1], m[2])} | {(k[0], k[1]) for _, k in REFERENCES}
+    used = {(k[0], k[1]) for m in METRICS for k in (m[1], m[2]) if k} | {(k[0], k[1]) for _, k in REFERENCES}
     others = [[f"{p}: {n}", fmt(*figure(runs, (p, n, "time")))] for (p, n) in sorted(runs) if (p, n) not in used]
     if others:
         print()

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTabWidget>
 #include <QTest>
 
 class MainWindowDocumentTest : public MainWindowFixture
@@ -139,6 +140,32 @@ TEST_F(MainWindowDocumentTest, BookmarkKeysOnTheRealPage)
     auto* page = static_cast<TPageFrameAdapter*>(Window->ActiveFrame());
     EXPECT_TRUE(page->Frame().BookmarkPresent(2));
     EXPECT_TRUE(Enabled("acGotoBookmark2"));
+}
+
+// Only what is on screen holds memory: a tab put behind another gives its pages back, and shows
+// its bytes again when it comes to the front.
+TEST_F(MainWindowDocumentTest, ATabBehindAnotherHoldsNoPages)
+{
+    Window->show();
+    Window->OpenDocument(MakeFile(QStringLiteral("a.bin"), 5000));
+    Window->OpenDocument(MakeFile(QStringLiteral("b.bin"), 5000));
+    auto document = [this](int AIndex) -> TDocumentFile& {
+        return static_cast<TPageFrameAdapter*>(Window->FrameAt(AIndex))->Frame().Document();
+    };
+    auto shownPages = [&](int AIndex) {
+        return document(AIndex).Buffer()->ResidentBytes() + document(AIndex).OrigBuffer()->ResidentBytes();
+    };
+    for (int shown : { 0, 1, 0 }) {
+        SCOPED_TRACE(shown);
+        Window->PageControl()->setCurrentIndex(shown);
+        Window->grab(); // paints the tab in front
+        EXPECT_GT(shownPages(shown), 0);
+        EXPECT_EQ(shownPages(1 - shown), 0);
+    }
+    uint8_t b = 0;
+    document(0).Buffer()->Seek(4999, TSeekOrigin::soBeginning);
+    ASSERT_EQ(document(0).Buffer()->Read(&b, 1), 1);
+    EXPECT_EQ(b, uint8_t(Contents(Window->FrameAt(0)->FilePath()).at(4999)));
 }
 
 TEST_F(MainWindowDocumentTest, SaveAsThatFailsLeavesTheTabOnItsFileAndNamesTheTarget)

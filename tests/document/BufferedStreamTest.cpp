@@ -1,5 +1,6 @@
-// The buffered read window: where refills start, when OnUpdate fires, reads at the end of the
-// data, seeking, switching the underlying stream and the errors it raises.
+// The buffered read window: where it moves, when OnUpdate fires, which pages are read and when,
+// the memory they hold, reads at the end of the data, seeking, switching the underlying stream
+// and the errors it raises.
 #include "document/uDataStream.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/MemoryStream.h"
@@ -22,13 +23,13 @@ std::ostream& operator<<(std::ostream& os, const UpdateCall& c)
     return os << "{" << c.AddrVA << ", " << c.Size << "}";
 }
 
-// A 100-byte pattern read through a 16-byte window, recording every OnUpdate.
+// A 100-byte pattern read through a 16-byte window (pages of 16 bytes), recording every OnUpdate.
 class TBufferedStreamTest : public ::testing::Test
 {
 protected:
     TBufferedStreamTest()
     {
-        Buffered.SetOnUpdate([this](int64_t AddrVA, int32_t ASize, uint8_t*) { Updates.push_back({ AddrVA, ASize }); });
+        Buffered.SetOnUpdate([this](int64_t AddrVA, int32_t ASize) { Updates.push_back({ AddrVA, ASize }); });
     }
 
     std::vector<uint8_t> ReadAt(int64_t APos, int32_t ACount)
@@ -66,7 +67,7 @@ TEST_F(TBufferedStreamTest, ReadPastWindowRefillsAtFirstUncopiedByte)
     EXPECT_EQ(Buffered.Position(), 14);
     EXPECT_EQ(ReadAt(14, 20), Expected(14, 20)); // rest of the window, then a window at 26
     EXPECT_EQ(Updates, (std::vector<UpdateCall> { { 10, 16 }, { 26, 16 } }));
-    EXPECT_EQ(Source.ReadCalls, 2) << "one underlying read per refill";
+    EXPECT_EQ(Source.ReadCalls, 2) << "the page at 0, then the run of two pages at 16";
     EXPECT_EQ(Buffered.Position(), 34);
 }
 
@@ -80,7 +81,7 @@ TEST_F(TBufferedStreamTest, ReadsInsideTheWindowDoNotRefill)
     Buffered.Read(&b, 1);
     EXPECT_EQ(b, 33);
     EXPECT_EQ(Updates, (std::vector<UpdateCall> { { 20, 16 } }));
-    EXPECT_EQ(Source.ReadCalls, 1);
+    EXPECT_EQ(Source.ReadCalls, 2) << "the window 20..35 touches two pages, each read once";
 }
 
 TEST_F(TBufferedStreamTest, SeekOutsideTheWindowRefillsOnceAtTheNewPosition)
@@ -135,8 +136,8 @@ TEST_F(TBufferedStreamTest, SeekOriginsMoveOnlyThisStreamsPosition)
 TEST_F(TBufferedStreamTest, UnknownOriginRaisesAndKeepsThePosition)
 {
     Buffered.Seek(12, TSeekOrigin::soBeginning);
-    EXPECT_EQ(MessageOf<EAssertionFailed>([&] { Buffered.Seek(1, static_cast<TSeekOrigin>(7)); }),
-        "Unknown TSeekOrigin");
+    EXPECT_EQ(
+        MessageOf<EAssertionFailed>([&] { Buffered.Seek(1, static_cast<TSeekOrigin>(7)); }), "Unknown TSeekOrigin");
     EXPECT_EQ(Buffered.Position(), 12);
 }
 
@@ -171,7 +172,7 @@ TEST_F(TBufferedStreamTest, InvalidateMakesTheNextReadSeeTheUnderlyingBytesAgain
 
 TEST_F(TBufferedStreamTest, HandlerChangesAreWhatReadersGet)
 {
-    Buffered.SetOnUpdate([](int64_t AddrVA, int32_t ASize, uint8_t* pBuff) {
+    Buffered.SetOnFill([](int64_t AddrVA, int32_t ASize, uint8_t* pBuff) {
         for (int64_t a = 40; a < 42; ++a)
             if (a >= AddrVA && a < AddrVA + ASize)
                 pBuff[a - AddrVA] = 0xCC;
@@ -183,7 +184,7 @@ TEST_F(TBufferedStreamTest, HandlerChangesAreWhatReadersGet)
 TEST_F(TBufferedStreamTest, FailingHandlerLeavesNoHalfPatchedWindow)
 {
     bool fail = true;
-    Buffered.SetOnUpdate([&fail](int64_t, int32_t, uint8_t* pBuff) {
+    Buffered.SetOnFill([&fail](int64_t, int32_t, uint8_t* pBuff) {
         pBuff[0] = 0xCC;
         if (fail)
             throw Exception("overlay failed");
@@ -227,16 +228,21 @@ TEST(TBufferedStreamWindows, TwoWindowsShareOneUnderlyingStream)
     }
 }
 
-TEST(TBufferedStreamWindows, DefaultWindowIsOneReadOfSixtyFourMebibytes)
+TEST(TBufferedStreamWindows, DefaultWindowReadsOnePageOfItsSixtyFourMebibytes)
 {
-    MemoryStream source { PatternBytes(1000) };
+    constexpr int32_t page = TBufferedStream::DefaultPageSize;
+    MemoryStream source { PatternBytes(3 << 20) };
     TBufferedStream buffered { &source };
     EXPECT_EQ(buffered.BuffSize(), 67108864);
     std::vector<uint8_t> out(1000);
+    const int64_t at = 5 * page + page / 2;
+    buffered.Seek(at, TSeekOrigin::soBeginning);
     buffered.ReadBuffer(out.data(), 1000);
-    EXPECT_EQ(out, PatternBytes(1000));
+    EXPECT_EQ(out[0], uint8_t(at));
     EXPECT_EQ(source.ReadCalls, 1);
-    EXPECT_EQ(source.LastReadCount, 67108864);
+    EXPECT_EQ(source.LastReadCount, page);
+    EXPECT_EQ(source.Pos, 6 * page) << "the aligned page that holds the bytes";
+    EXPECT_LE(buffered.ResidentBytes(), 2 << 20) << "one page, in one huge page of memory at most";
 }
 
 // Large windows hand their memory on to the next windows: a reused block must never serve what
@@ -279,6 +285,182 @@ TEST(TBufferedStreamWindows, NoUnderlyingStreamReadsNothing)
     uint8_t b = 0;
     EXPECT_EQ(buffered.Read(&b, 1), 0);
     EXPECT_EQ(buffered.Size(), 0);
+}
+
+// A memory stream that notes where each read started and how much it asked for.
+class RecordingStream : public MemoryStream
+{
+public:
+    using MemoryStream::MemoryStream;
+    int32_t Read(void* ABuffer, int32_t ACount) override
+    {
+        Reads.push_back({ Pos, ACount });
+        return MemoryStream::Read(ABuffer, ACount);
+    }
+    std::vector<UpdateCall> Reads; // position and count of each read
+};
+
+// A 1000-byte pattern in a 256-byte window of 16-byte pages.
+class TBufferedStreamPages : public ::testing::Test
+{
+protected:
+    uint8_t ByteAt(int64_t APos)
+    {
+        uint8_t b = 0;
+        Buffered.Seek(APos, TSeekOrigin::soBeginning);
+        EXPECT_EQ(Buffered.Read(&b, 1), 1);
+        return b;
+    }
+
+    RecordingStream Source { PatternBytes(1000) };
+    TBufferedStream Buffered { &Source, 256, 16 };
+};
+
+TEST_F(TBufferedStreamPages, AReadTouchingOnePageReadsThatAlignedPageOnly)
+{
+    struct Case {
+        int64_t Pos;
+        int32_t Count;
+        std::vector<UpdateCall> Reads;
+    };
+    for (const Case& c : {
+             Case { 5, 4, { { 0, 16 } } },
+             Case { 30, 2, { { 16, 16 } } },
+             Case { 30, 4, { { 16, 16 }, { 32, 32 } } }, // across a border: the next page starts a run
+             Case { 995, 10, { { 992, 8 } } }, // the last page ends with the data
+             Case { 600, 0, {} },
+         }) {
+        SCOPED_TRACE(c.Pos);
+        Buffered.Invalidate();
+        Source.Reads.clear();
+        std::vector<uint8_t> out(size_t(c.Count) + 1);
+        Buffered.Seek(c.Pos, TSeekOrigin::soBeginning);
+        const int32_t got = Buffered.Read(out.data(), c.Count);
+        EXPECT_EQ(got, std::min<int32_t>(c.Count, int32_t(1000 - c.Pos)));
+        EXPECT_EQ(out[0], c.Count ? uint8_t(c.Pos) : 0);
+        EXPECT_EQ(Source.Reads, c.Reads);
+    }
+}
+
+TEST_F(TBufferedStreamPages, AScanReadsAheadInGrowingRunsAndGetsEveryByteRight)
+{
+    std::vector<uint8_t> all(1000);
+    Buffered.Seek(0, TSeekOrigin::soBeginning);
+    for (size_t at = 0; at < all.size(); at += 7)
+        ASSERT_EQ(Buffered.Read(all.data() + at, int32_t(std::min<size_t>(7, all.size() - at))),
+            int32_t(std::min<size_t>(7, all.size() - at)));
+    EXPECT_EQ(all, PatternBytes(1000));
+    ASSERT_GE(Source.Reads.size(), 5u);
+    const std::vector<UpdateCall> first { { 0, 16 }, { 16, 32 }, { 48, 64 }, { 112, 128 }, { 240, 128 } };
+    EXPECT_EQ(std::vector<UpdateCall>(Source.Reads.begin(), Source.Reads.begin() + 5), first);
+    for (size_t i = 1; i < Source.Reads.size(); ++i)
+        EXPECT_EQ(Source.Reads[i].AddrVA, Source.Reads[i - 1].AddrVA + Source.Reads[i - 1].Size)
+            << "no byte is read twice";
+}
+
+TEST_F(TBufferedStreamPages, PagesOutliveAMoveOfTheWindowButNotInvalidate)
+{
+    std::vector<UpdateCall> moves;
+    Buffered.SetOnUpdate([&](int64_t a, int32_t n) { moves.push_back({ a, n }); });
+    EXPECT_EQ(ByteAt(20), 20); // window 20..275, page 16..31
+    EXPECT_EQ(ByteAt(500), 500 % 256); // window moves to 500
+    EXPECT_EQ(ByteAt(21), 21); // window moves back; its page is still held
+    EXPECT_EQ(moves, (std::vector<UpdateCall> { { 20, 256 }, { 500, 256 }, { 21, 256 } }));
+    EXPECT_EQ(Source.Reads, (std::vector<UpdateCall> { { 16, 16 }, { 496, 16 } }));
+    Source.Data[21] = 0x77;
+    Buffered.Invalidate();
+    EXPECT_EQ(ByteAt(21), 0x77);
+    EXPECT_EQ(Source.Reads.back(), (UpdateCall { 16, 16 }));
+}
+
+TEST_F(TBufferedStreamPages, TheFillHandlerSeesEachPageOnceAsItIsRead)
+{
+    std::vector<UpdateCall> fills;
+    Buffered.SetOnFill([&](int64_t a, int32_t n, uint8_t* p) {
+        fills.push_back({ a, n });
+        p[0] = 0xF0; // the first byte of every page read
+    });
+    EXPECT_EQ(ByteAt(40), 40); // inside the page 32..47, not its first byte
+    EXPECT_EQ(ByteAt(32), 0xF0);
+    EXPECT_EQ(ByteAt(700), 700 % 256);
+    EXPECT_EQ(ByteAt(41), 41);
+    EXPECT_EQ(fills, (std::vector<UpdateCall> { { 32, 16 }, { 688, 16 } }));
+}
+
+TEST_F(TBufferedStreamPages, TheReadPatternIsReportedWhenAScanStartsAndEnds)
+{
+    std::vector<bool> patterns;
+    Buffered.SetOnReadPattern([&](bool ASequential) { patterns.push_back(ASequential); });
+    for (int64_t pos = 0; pos < 200; ++pos)
+        ASSERT_EQ(ByteAt(pos), uint8_t(pos));
+    EXPECT_EQ(ByteAt(600), uint8_t(600));
+    EXPECT_EQ(ByteAt(900), uint8_t(900));
+    EXPECT_EQ(patterns, (std::vector<bool> { false, true, false }));
+}
+
+// The search and the checksums read the bytes Peek hands out in place while they read on.
+TEST(TBufferedStreamMemory, PeekedBytesStayUntilTheSecondPageReadAfter)
+{
+    MemoryStream source { PatternBytes(1 << 20) };
+    TBufferedStream buffered { &source, 1 << 18, 4096 };
+    const uint8_t* previous = nullptr;
+    std::vector<uint8_t> previousCopy;
+    for (int64_t pos = 0; pos < (1 << 20);) {
+        buffered.Seek(pos, TSeekOrigin::soBeginning);
+        int32_t available = 0;
+        const uint8_t* bytes = buffered.Peek(available);
+        ASSERT_NE(bytes, nullptr);
+        ASSERT_EQ(bytes[0], uint8_t(pos));
+        if (previous) {
+            ASSERT_TRUE(std::equal(previousCopy.begin(), previousCopy.end(), previous)) << "at " << pos;
+        }
+        previous = bytes;
+        previousCopy.assign(bytes, bytes + available);
+        pos += available;
+    }
+}
+
+TEST(TBufferedStreamMemory, AScanKeepsTwoRunsResidentAndTrimGivesThemBack)
+{
+    constexpr int32_t page = 64 << 10;
+    MemoryStream source { PatternBytes(8 << 20) };
+    TBufferedStream buffered { &source, 1 << 20, page };
+    std::vector<uint8_t> block(5000);
+    int64_t most = 0;
+    buffered.Seek(0, TSeekOrigin::soBeginning);
+    for (int64_t pos = 0; pos < (8 << 20); pos += int64_t(block.size())) {
+        const int32_t got = buffered.Read(block.data(), int32_t(block.size()));
+        ASSERT_GT(got, 0);
+        ASSERT_EQ(block[0], uint8_t(pos));
+        most = std::max(most, buffered.ResidentBytes());
+    }
+    EXPECT_LE(most, 2 * TBufferedStream::ReadAheadPages * page);
+    buffered.Trim();
+    EXPECT_EQ(buffered.ResidentBytes(), 0);
+    uint8_t b = 0;
+    buffered.Seek(12345, TSeekOrigin::soBeginning);
+    EXPECT_EQ(buffered.Read(&b, 1), 1);
+    EXPECT_EQ(b, uint8_t(12345)) << "a trimmed window reads its pages again";
+}
+
+// An underlying stream that delivers less than the size it reports, as a file cut short.
+class ShortStream : public MemoryStream
+{
+public:
+    using MemoryStream::MemoryStream;
+    int64_t GetSize() override { return int64_t(Data.size()) + 50; }
+};
+
+TEST(TBufferedStreamErrors, DataEndingBeforeTheReportedSizeEndsTheRead)
+{
+    ShortStream source { PatternBytes(40) };
+    TBufferedStream buffered { &source, 64, 16 };
+    std::vector<uint8_t> out(30);
+    buffered.Seek(20, TSeekOrigin::soBeginning);
+    EXPECT_EQ(buffered.Read(out.data(), 30), 20);
+    int32_t available = 7;
+    EXPECT_EQ(buffered.Peek(available), nullptr);
+    EXPECT_EQ(available, 0);
 }
 
 } // namespace

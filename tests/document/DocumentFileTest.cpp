@@ -112,6 +112,22 @@ TEST_F(DocumentFileTest, TypingUndoRedoSaveAndUndoAfterSave)
 }
 
 // Edit, save, undo past the save, edit elsewhere, save: the file holds what was shown.
+// A page behind another tab gives its windows' memory back; shown again, it reads its pages anew
+// with the edits laid over them.
+TEST_F(DocumentFileTest, TrimmedWindowsHoldNothingAndReadTheEditsAgain)
+{
+    Open(Doc, Path);
+    Edit(Doc, 10, { 0xAB });
+    EXPECT_EQ(ShownBytes(Doc)[10], 0xAB);
+    EXPECT_EQ(Read(*Doc.OrigBuffer(), 10, 1)[0], 10);
+    EXPECT_GT(Doc.Buffer()->ResidentBytes(), 0);
+    Doc.TrimWindows();
+    EXPECT_EQ(Doc.Buffer()->ResidentBytes(), 0);
+    EXPECT_EQ(Doc.OrigBuffer()->ResidentBytes(), 0);
+    EXPECT_EQ(ShownBytes(Doc), WithBytes(PatternBytes(300), 10, { 0xAB }));
+    EXPECT_EQ(Read(*Doc.OrigBuffer(), 10, 1)[0], 10);
+}
+
 TEST_F(DocumentFileTest, NewEditAfterUndoingPastTheSaveSavesWhatWasShown)
 {
     Open(Doc, Path);

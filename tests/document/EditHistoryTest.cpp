@@ -311,7 +311,7 @@ TEST(EditHistoryWindowTest, FillToTheEndShowsZerosInWindowsStartingInsideIt)
     MemoryStream file(PatternBytes(1000));
     TEditHistory history;
     TBufferedStream shown(&file, 64);
-    shown.SetOnUpdate([&](int64_t a, int32_t n, uint8_t* p) { history.BufferUpdate(a, n, p); });
+    shown.SetOnFill([&](int64_t a, int32_t n, uint8_t* p) { history.BufferUpdate(a, n, p); });
     history.PushUndo(TUndoRec::Fill(900, 100, 0));
     for (int64_t start : { 0, 880, 899, 900, 950, 999 }) {
         shown.Invalidate();

@@ -348,7 +348,7 @@ TEST_F(SearchEngineTest, ShownBytesAreSearchedNotTheStoredOnes)
     stored[6000] = 0x11;
     MemoryStream file(stored);
     TBufferedStream shown(&file, 4096 + 100);
-    shown.SetOnUpdate([](int64_t AddrVA, int32_t ASize, uint8_t* pBuff) {
+    shown.SetOnFill([](int64_t AddrVA, int32_t ASize, uint8_t* pBuff) {
         if (6000 >= AddrVA && 6000 < AddrVA + ASize)
             pBuff[6000 - AddrVA] = 0x99;
     });
