@@ -11,6 +11,7 @@
 
 #include <QIcon>
 #include <QLocale>
+#include <QSettings>
 
 namespace
 {
@@ -44,8 +45,11 @@ int main(int argc, char** argv)
     // The view names system colours; on Qt they come from the application's palette.
     SetSystemColorResolver(&QtSystemColorByIndex);
 
+    if (commandLine.ResetSettings())
+        QSettings().clear();
     TdlgHexEditor window([] { return std::make_unique<TPageFrameAdapter>(); });
     AttachSelectionsWindow(window);
+    window.RestoreSettings();
     window.show();
     commandLine.OpenFiles(window);
     return QApplication::exec();
