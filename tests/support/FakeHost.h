@@ -19,7 +19,7 @@ public:
     int32_t ClientHeight() const override { return Height; }
 
     void Invalidate() override { ++FullInvalidations; }
-    void InvalidateRect(const TRect&) override { }
+    void InvalidateRect(const TRect&) override {}
 
     void SetScrollInfo(TScrollBarKind ABar, const TScrollInfo& AInfo) override;
     TScrollInfo GetScrollInfo(TScrollBarKind ABar) const override { return Bars[Index(ABar)]; }
