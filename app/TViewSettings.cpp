@@ -33,7 +33,9 @@ TViewSettings TViewSettings::Of(const IHexEditorPage& APage)
     s.BytesInRow = APage.BytesInRow();
     s.Encoding = APage.EncodeType();
     s.AddressView = APage.AddressView();
-    s.AddressMode = APage.AddressMode();
+    // Only a width the user chose is kept; the one a document's size picked goes with it.
+    const bool chosen = APage.Active() && APage.AddressMode() != AddressModeForSize(APage.DocumentSize());
+    s.AddressMode = chosen ? APage.AddressMode() : TAddressMode::am8bit;
     s.Columns = APage.HeaderColumns();
     s.ColumnWidths = APage.ColumnWidths();
     s.FontHeight = APage.FontHeight();

@@ -17,7 +17,8 @@ struct TViewSettings {
     int BytesInRow = 16;
     TCharEncoderType Encoding = TCharEncoderType::cetDefault;
     TAddressView AddressView = TAddressView::avHex;
-    // The width the user chose; a file too large for it still gets the width it needs.
+    // The width the user chose (am8bit when the document's size chose it); a file too large for
+    // it still gets the width it needs.
     TAddressMode AddressMode = TAddressMode::am8bit;
     TKvHexViewColumnTypes Columns;
     // Indexed by TColumnType; 0 where a column's width was not kept.

@@ -317,6 +317,7 @@ TEST_F(DocumentAccessTest, TheWindowComesBackAtItsLastSizeAndViewSetup)
     ASSERT_TRUE(Run("acBvmInt16"));
     ASSERT_TRUE(Run("acEncUtf8"));
     ASSERT_TRUE(Run("acViewDisplayInt"));
+    ASSERT_TRUE(Run("acViewMode64"));
     Window->ActiveFrame()->SetFontHeight(-22);
     Window->SaveSettings();
 
@@ -330,6 +331,20 @@ TEST_F(DocumentAccessTest, TheWindowComesBackAtItsLastSizeAndViewSetup)
     EXPECT_EQ(page->FontHeight(), -22);
     Window->OpenDocument(MakeFile(QStringLiteral("s.bin")));
     EXPECT_EQ(Window->ActiveFrame()->ByteViewMode(), TByteViewMode::bvmInt16) << "a new page gets the setup too";
+    EXPECT_EQ(Window->ActiveFrame()->AddressMode(), TAddressMode::am64bit) << "the width the user chose";
+}
+
+TEST_F(DocumentAccessTest, AnAddressWidthTheDocumentsSizePickedIsNotKept)
+{
+    Window->RestoreSettings();
+    Window->OpenDocument(MakeFile(QStringLiteral("big.bin"), 70000));
+    ASSERT_EQ(Window->ActiveFrame()->AddressMode(), TAddressMode::am32bit);
+    Window->SaveSettings();
+
+    CreateWindow([this] { return MakePage(); });
+    Window->RestoreSettings();
+    Window->OpenDocument(MakeFile(QStringLiteral("small.bin"), 32));
+    EXPECT_EQ(Window->ActiveFrame()->AddressMode(), TAddressMode::am8bit);
 }
 
 TEST_F(DocumentAccessTest, ADamagedSettingsFileGivesTheDefaults)
