@@ -315,6 +315,7 @@ void TPageFrame::SetReadOnly(bool AReadOnly)
     FReadOnlyTypingReported = false;
     FHexView->SetReadOnly(FDoc.ReadOnly());
     FHexView->Invalidate();
+    ReportRecovery();
 }
 
 void TPageFrame::StatusMessage(const QString& AText)

@@ -177,6 +177,11 @@ void TDocumentFile::SetWritable(bool AWritable)
     // file, and a lock let go of here is let go of for good.
     FStream = std::move(stream);
     FReadOnly = FStream->ReadOnly();
+    // A read-only document has no edits, so an interrupted save found now is finished as an
+    // open would; left alone, the next save would write its own journal over it.
+    FRecovery = AWritable ? TSaveJournal::Recover(*FStream, FFilePath) : TSaveJournal::TRecoveryResult {};
+    if (FRecovery.Kind != TSaveJournal::TRecovery::None)
+        Restamp();
     FExtent.Reset(FStream.get(), FHighAddress);
     FOrigBuffer->Invalidate();
     FBuffer->Invalidate();

@@ -78,6 +78,7 @@ public:
     // opening does (the lock, or O_EXCL for a device), raising the file layer's "Cannot open
     // file" error, with the document still read-only, when another page or program holds it.
     // Read-only lets go of the lock. Raises EFOpenError too when the name now leads elsewhere.
+    // Becoming writable finishes an interrupted save as opening does; Recovery() tells.
     void SetWritable(bool AWritable);
 
     // Writes the unsaved edits; an empty AFileName saves in place, any other writes the shown

@@ -36,10 +36,7 @@ protected:
         };
         Shown = ADoc.Attach(ADoc.OpenStream(APath), APath);
     }
-    void Edit(TDocumentFile& ADoc, int64_t AAddr, TBytes ANew)
-    {
-        RecordEdit(ADoc, AAddr, std::move(ANew));
-    }
+    void Edit(TDocumentFile& ADoc, int64_t AAddr, TBytes ANew) { RecordEdit(ADoc, AAddr, std::move(ANew)); }
     // Saves with every write to the document's file failing for good, as a disk that died after
     // the journal went out: the save can neither finish nor roll back, so the journal stays.
     void LeaveJournalBehind(TDocumentFile& ADoc)
@@ -153,6 +150,30 @@ TEST_F(SaveJournalTest, FillIsJournalledAsARange)
     Open(reopened, path);
     EXPECT_EQ(reopened.Recovery().Kind, TSaveJournal::TRecovery::Finished);
     EXPECT_EQ(ScratchDir::ReadAll(path), WithBytes(TBytes(4 << 20, 0), 1000, TBytes(3 << 20, 0x77)));
+}
+
+// A document opened read-only leaves an interrupted save alone; made writable, it finishes it
+// before anything of its own can be saved over the journal.
+TEST_F(SaveJournalTest, BecomingWritableFinishesAnInterruptedSave)
+{
+    Open(Doc, Path);
+    Edit(Doc, 100, { 0xAB, 0xCD });
+    LeaveJournalBehind(Doc);
+    TDocumentFile viewer;
+    auto shown = viewer.Attach(viewer.OpenStream(Path, true), Path);
+    EXPECT_EQ(viewer.Recovery().Kind, TSaveJournal::TRecovery::None);
+    EXPECT_TRUE(std::filesystem::exists(JournalPath));
+
+    viewer.SetWritable(true);
+    EXPECT_EQ(viewer.Recovery().Kind, TSaveJournal::TRecovery::Finished);
+    EXPECT_FALSE(std::filesystem::exists(JournalPath));
+    const TBytes saved = WithBytes(PatternBytes(4096), 100, { 0xAB, 0xCD });
+    EXPECT_EQ(ScratchDir::ReadAll(Path), saved);
+    EXPECT_EQ(viewer.DiskChange(), TDiskChange::dcNone) << "finishing the save is no other program's change";
+    TBytes seen(2);
+    shown->SetPosition(100);
+    shown->ReadBuffer(seen.data(), 2);
+    EXPECT_EQ(seen, (TBytes { 0xAB, 0xCD }));
 }
 
 // What the next open does with a journal left behind, by what happened to the file since.
