@@ -4,6 +4,7 @@
 
 #include "view/KvHexView.Common.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,11 @@ public:
     virtual void OpenFile(const QString& AFilePath, bool AReadOnly) = 0;
     virtual void Save(const QString& AFilePath) = 0;
     virtual void Close() = 0;
+    // Makes the open document read-only or writable again, keeping it open; raises with the
+    // reason when the file cannot be had for writing or the page has unsaved edits.
+    virtual void SetReadOnly(bool AReadOnly) { (void)AReadOnly; }
+    // The document is a block device; its size is DocumentSize().
+    virtual bool BlockDevice() const { return false; }
     // Looks whether another program changed the file (the window became active again).
     virtual void CheckFileOnDisk() { }
 
@@ -67,6 +73,9 @@ public:
     virtual TKvHexViewColumnTypes HeaderColumns() const = 0;
     virtual void SetHeaderColumns(TKvHexViewColumnTypes AValue) = 0;
     virtual void FitColumnsToBestSize() = 0;
+    // The width of each column, indexed by TColumnType; empty where the page has no columns.
+    virtual QList<int> ColumnWidths() const { return {}; }
+    virtual void SetColumnWidths(const QList<int>& AWidths) { (void)AWidths; }
 
     virtual TCharEncoderType EncodeType() const = 0;
     virtual void SetEncodeType(TCharEncoderType AValue) = 0;
@@ -92,6 +101,8 @@ public:
 
     virtual int ToDpi(int AValue) const = 0;
     virtual void SetFontHeight(int AValue) = 0;
+    // The view's font height as SetFontHeight takes it (Ctrl+wheel changes it); 0 when unknown.
+    virtual int FontHeight() const { return 0; }
     virtual void SetViewPopupMenu(QMenu* AMenu) = 0;
     // Raised by the view for both caret moves and selection changes.
     virtual void SetOnViewStateChange(std::function<void()> AHandler) = 0;

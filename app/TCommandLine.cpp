@@ -57,6 +57,14 @@ const QCommandLineOption& ReadOnlyOption()
     return option;
 }
 
+const QCommandLineOption& ResetSettingsOption()
+{
+    static const QCommandLineOption option(QStringLiteral("reset-settings"),
+        QStringLiteral("Start from the default settings: forget the window's size and place, the view's "
+                       "setup and the recent files."));
+    return option;
+}
+
 const QCommandLineOption& LanguageOption()
 {
     static const QCommandLineOption option(QStringLiteral("lang"),
@@ -86,6 +94,7 @@ void DescribeTo(QCommandLineParser& AParser)
     AParser.addOption(HelpOption());
     AParser.addOption(VersionOption());
     AParser.addOption(ReadOnlyOption());
+    AParser.addOption(ResetSettingsOption());
     AParser.addOption(LanguageOption());
     AParser.addPositionalArgument(QStringLiteral("FILE"),
         QStringLiteral("Files to open, one tab each, in order. Every argument after --, and every "
@@ -144,6 +153,7 @@ void TCommandLine::Parse(const std::vector<std::string>& AArguments)
     else if (parser.isSet(VersionOption()))
         FAction = TAction::Version;
     FReadOnly = parser.isSet(ReadOnlyOption());
+    FResetSettings = parser.isSet(ResetSettingsOption());
     if (parser.isSet(LanguageOption())) {
         const QString code = parser.value(LanguageOption());
         TUiLanguage language;

@@ -25,6 +25,8 @@ public:
 
     TAction Action() const { return FAction; }
     bool ReadOnly() const { return FReadOnly; }
+    // The settings of earlier runs are to be forgotten before the window is made.
+    bool ResetSettings() const { return FResetSettings; }
     // The language --lang asks for; empty to follow the user's locale.
     std::optional<TUiLanguage> Language() const { return FLanguage; }
     // The files in the order given, as the window names them (see uFileNameBytes.h).
@@ -48,6 +50,7 @@ private:
 
     TAction FAction = TAction::Run;
     bool FReadOnly = false;
+    bool FResetSettings = false;
     std::optional<TUiLanguage> FLanguage;
     QStringList FFiles;
     QString FError;

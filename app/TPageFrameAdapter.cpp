@@ -95,6 +95,16 @@ void TPageFrameAdapter::OpenFile(const QString& AFilePath, bool AReadOnly)
     FFrame->OpenFile(AFilePath, AReadOnly);
 }
 
+void TPageFrameAdapter::SetReadOnly(bool AReadOnly)
+{
+    FFrame->SetReadOnly(AReadOnly);
+}
+
+bool TPageFrameAdapter::BlockDevice() const
+{
+    return FFrame->Active() && FFrame->BlockDevice();
+}
+
 void TPageFrameAdapter::CheckFileOnDisk()
 {
     FFrame->CheckFileOnDisk();
@@ -284,6 +294,26 @@ int64_t TPageFrameAdapter::CaretPosToAddress(const TCaretPosData& AValue) const
 int TPageFrameAdapter::ToDpi(int AValue) const
 {
     return View().ToDpi(AValue);
+}
+
+int TPageFrameAdapter::FontHeight() const
+{
+    return View().Font().Height();
+}
+
+QList<int> TPageFrameAdapter::ColumnWidths() const
+{
+    QList<int> widths;
+    for (int c = 0; c <= int(TColumnType::ctComment); ++c)
+        widths << View().Header().GetColWidth(TColumnType(c));
+    return widths;
+}
+
+void TPageFrameAdapter::SetColumnWidths(const QList<int>& AWidths)
+{
+    for (int c = 0; c < AWidths.size() && c <= int(TColumnType::ctComment); ++c)
+        if (AWidths[c] > 0)
+            View().Header().SetColWidth(TColumnType(c), AWidths[c]);
 }
 
 void TPageFrameAdapter::SetFontHeight(int AValue)

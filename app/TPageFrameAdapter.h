@@ -46,6 +46,8 @@ public:
     void Save(const QString& AFilePath) override;
     void Close() override;
     void CheckFileOnDisk() override;
+    void SetReadOnly(bool AReadOnly) override;
+    bool BlockDevice() const override;
 
     void Undo() override;
     void Redo() override;
@@ -69,6 +71,8 @@ public:
     TKvHexViewColumnTypes HeaderColumns() const override;
     void SetHeaderColumns(TKvHexViewColumnTypes AValue) override;
     void FitColumnsToBestSize() override;
+    QList<int> ColumnWidths() const override;
+    void SetColumnWidths(const QList<int>& AWidths) override;
 
     TCharEncoderType EncodeType() const override;
     void SetEncodeType(TCharEncoderType AValue) override;
@@ -91,6 +95,7 @@ public:
 
     int ToDpi(int AValue) const override;
     void SetFontHeight(int AValue) override;
+    int FontHeight() const override;
     void SetViewPopupMenu(QMenu* AMenu) override;
     void SetOnViewStateChange(std::function<void()> AHandler) override;
     void FocusView() override;

@@ -42,6 +42,9 @@ std::function<void(const QString&)> TQuillonApplication::ErrorBoxHandler = Defau
 TQuillonApplication::TQuillonApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // Both names place the settings: without an organisation QSettings reports every access as
+    // an error. ~/.config/Quillon/Quillon.conf
+    setOrganizationName(QStringLiteral("Quillon"));
     setApplicationName(QStringLiteral("Quillon"));
     setApplicationVersion(QStringLiteral(QUILLON_VERSION));
     ApplyLightTheme(*this);

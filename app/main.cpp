@@ -12,6 +12,7 @@
 
 #include <QIcon>
 #include <QLocale>
+#include <QSettings>
 
 namespace
 {
@@ -44,8 +45,11 @@ int main(int argc, char** argv)
     // The view names system colours; on Qt they come from the application's palette.
     SetSystemColorResolver(&QtSystemColorByIndex);
 
+    if (commandLine.ResetSettings())
+        QSettings().clear();
     TdlgHexEditor window([] { return std::make_unique<TPageFrameAdapter>(); });
     AttachSelectionsWindow(window);
+    window.RestoreSettings();
     // The launch benchmark's finish line; nothing unless its environment variable is set.
     const std::unique_ptr<TFirstPaintExit> firstPaintExit = TFirstPaintExit::FromEnvironment(window);
     // Making the icon decodes eight PNG sizes; the first frame does not need it, the task bar can

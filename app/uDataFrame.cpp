@@ -285,9 +285,37 @@ QString TPageFrame::ReadOnlyReason() const
         return QStringLiteral("you have no permission to write it");
     case TWriteDenial::wdReadOnlyFileSystem:
         return QStringLiteral("its file system is mounted read-only");
+    case TWriteDenial::wdDevice:
+        return QStringLiteral("it is a device, read-only until writing is allowed");
+    case TWriteDenial::wdNone:
+        return QStringLiteral("it was made read-only on purpose");
     default:
         return QStringLiteral("it could not be opened for writing");
     }
+}
+
+void TPageFrame::SetReadOnly(bool AReadOnly)
+{
+    if (!Active() || AReadOnly == ReadOnly())
+        return;
+    // A read-only page never has edits waiting: nothing could save them in place.
+    if (AReadOnly && Modifyed())
+        throw Exception(QStringLiteral("\"%1\" has unsaved edits: save or undo them before making it read-only.")
+                            .arg(FileName())
+                            .toStdString());
+    try {
+        FDoc.SetWritable(!AReadOnly);
+    } catch (const EFOpenError& e) {
+        // The file layer names the file and the system's reason; the user also needs to hear
+        // that nothing changed.
+        throw EFOpenError(
+            QStringLiteral("\"%1\" stays read-only. %2").arg(FileName(), QString::fromUtf8(e.what())).toStdString());
+    }
+    FWriteDenial = TWriteDenial::wdNone;
+    FReadOnlyTypingReported = false;
+    FHexView->SetReadOnly(FDoc.ReadOnly());
+    FHexView->Invalidate();
+    ReportRecovery();
 }
 
 void TPageFrame::StatusMessage(const QString& AText)
@@ -453,8 +481,12 @@ void TPageFrame::Reload()
     const std::array<int64_t, 10> bookmarks = FBookmarks;
     // The old handle goes first: it holds the lock the new one needs to open read-write.
     const QString path = FFilePath;
+    const bool readOnlyOnPurpose = ReadOnly() && FWriteDenial == TWriteDenial::wdNone;
+    const bool writableDevice = BlockDevice() && !ReadOnly();
     Close();
-    OpenFile(path);
+    OpenFile(path, readOnlyOnPurpose);
+    if (writableDevice)
+        SetReadOnly(false);
     const int64_t size = FDoc.HighAddress();
     if (topRow >= 0)
         FHexView->FocusOnRow(topRow, TCaretChangeMode::ccmNone);
@@ -526,6 +558,10 @@ void TPageFrame::FillZeros()
 {
     if (!Active())
         return;
+    if (ReadOnly()) {
+        ReportReadOnlyTyping();
+        return;
+    }
     const int64_t lo = std::min(FHexView->SelStart(), FHexView->SelEnd());
     const int64_t hi = std::max(FHexView->SelStart(), FHexView->SelEnd());
     if (lo < 0)

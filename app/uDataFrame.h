@@ -88,6 +88,12 @@ public:
     QString FileName() const;
     QString FilePath() const { return FFilePath; }
     bool ReadOnly() const { return FDoc.ReadOnly(); }
+    // Makes the open document read-only or writable again without closing it. Writable takes the
+    // file as opening does and raises EFOpenError when another page or program holds it; a page
+    // with unsaved edits is not made read-only (raises, telling the user to save or undo first).
+    void SetReadOnly(bool AReadOnly);
+    // The document is a block device: a disk, a partition or a loop device.
+    bool BlockDevice() const { return FDoc.BlockDevice(); }
     // Why the document is read-only, in words; empty while it may be written.
     QString ReadOnlyReason() const;
     // True when the document is the file APath names, through any link.

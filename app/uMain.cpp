@@ -33,6 +33,7 @@ const QString NoDataCaption = QStringLiteral("No Data");
 const QString WindowCaption = QStringLiteral("Quillon 1.0.0.1");
 // The longest encoding name the panel must hold in full.
 const QString WidestEncodingName = QStringLiteral("1201  (Unicode - Big-Endian)");
+const QString DeviceReadOnlyCaption = QStringLiteral("ReadOnly (device)");
 constexpr int StatusMessageTimeout = 8000;
 constexpr int PanelWidths[5] = { 75, 175, 150, 300, 50 };
 constexpr int ClientWidth = 959;
@@ -164,6 +165,9 @@ void TdlgHexEditor::CreateStatusBar()
         // The encoding panel holds the longest encoding name in the window's font.
         if (i == 2)
             width = std::max(width, bar->fontMetrics().horizontalAdvance(WidestEncodingName) + 12);
+        // The read-only panel holds what it says of a device.
+        if (i == 0)
+            width = std::max(width, bar->fontMetrics().horizontalAdvance(DeviceReadOnlyCaption) + 12);
         FPanels[i] = new TStatusPanel(width, bar);
         FPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         // The last panel runs on to the edge of the bar: 50 pixels hold "Pos: " and a few digits,
@@ -214,6 +218,8 @@ IHexEditorPage* TdlgHexEditor::AddPage()
     page->SetOnStatusMessage([this](const QString& AText) { ShowStatusMessage(AText); });
     page->SetFontHeight(page->ToDpi(-18));
     page->FitColumnsToBestSize();
+    if (FViewSettings)
+        FViewSettings->ApplyTo(*page);
     int index = FPageControl->addTab(sheet, NoDataCaption);
     FPageControl->setCurrentIndex(index);
     RefreshSelections();
@@ -280,6 +286,7 @@ void TdlgHexEditor::OpenDocument(const QString& APath, bool AReadOnly)
     SetTabCaption(ActiveIndex());
     UpdateTitle();
     page->FitColumnsToBestSize();
+    RememberOpened(*page, APath);
     UpdateStatusBar();
 }
 
@@ -366,6 +373,9 @@ bool TdlgHexEditor::CloseForExit()
 
 void TdlgHexEditor::closeEvent(QCloseEvent* AEvent)
 {
+    // Kept before the pages close: the active page's view setup is what the next run shows.
+    if (FKeepSettings)
+        SaveSettings();
     AEvent->setAccepted(CloseForExit());
 }
 
@@ -510,13 +520,13 @@ void TdlgHexEditor::dragEnterEvent(QDragEnterEvent* AEvent)
 
 void TdlgHexEditor::dropEvent(QDropEvent* AEvent)
 {
-    // Only the first dropped file is opened; the others are ignored.
+    // Every dropped file opens, in the order of the drop, each in its own tab; one that cannot
+    // be opened is told about and the rest still open, as on the command line.
     const QList<QUrl> urls = AEvent->mimeData()->urls();
     AEvent->acceptProposedAction();
-    if (urls.isEmpty() || !urls.first().isLocalFile())
-        return;
-    QString path = urls.first().toLocalFile();
-    TQuillonApplication::Guard([&] { OpenDocument(path); });
+    for (const QUrl& url : urls)
+        if (url.isLocalFile())
+            TQuillonApplication::Guard([&] { OpenDocument(url.toLocalFile()); });
 }
 
 // ---- status bar ------------------------------------------------------------------------------
@@ -527,7 +537,9 @@ void TdlgHexEditor::UpdateStatusBar()
     if (!page)
         return;
     const TAddressView view = page->AddressView();
-    FPanels[0]->SetText(page->ReadOnly() ? QStringLiteral("ReadOnly") : QString());
+    FPanels[0]->SetText(!page->ReadOnly() ? QString()
+            : page->BlockDevice()         ? DeviceReadOnlyCaption
+                                          : QStringLiteral("ReadOnly"));
     FPanels[1]->SetText(QString::fromStdU16String(ByteViewModeNames[size_t(page->ByteViewMode())]));
     FPanels[2]->SetText(page->EncoderDisplayName());
     int64_t lo = std::min(page->SelStart(), page->SelEnd());

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "app/IHexEditorPage.h"
+#include "app/TRecentFiles.h"
+#include "app/TViewSettings.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QFileDialog;
 class QDockWidget;
@@ -64,6 +67,8 @@ public:
     // The selection list window: shown by its menu entry, refilled by RefreshSelections.
     std::function<void()> OnShowSelections;
     std::function<void()> OnRefreshSelections;
+    // Confirms allowing writes to a block device; AMessage names the device and its size.
+    std::function<bool(const QString& AMessage)> OnConfirmDeviceWriting;
 
     // ---- pages and tabs ----
     int PageCount() const;
@@ -78,6 +83,13 @@ public:
     // Opens each file in order, as the open dialog does; the first error stops the loop.
     void OpenDocuments(const QStringList& APaths);
     QMessageBox::StandardButton ClosePage(int AIndex, bool AAskAll, bool ASaveAll);
+    // The files opened last, most recent first; a file opened is added and kept in the settings.
+    const TRecentFiles& RecentFiles() const { return FRecentFiles; }
+    QMenu* RecentFilesMenu() const { return FRecentMenu; }
+    // Brings back the window's size, place, dock panels and view setup of the last run, and
+    // keeps them again when the window closes. The window of a test does neither unless asked.
+    void RestoreSettings();
+    void SaveSettings();
     // Closes the documents from tab AFirst on; false when the user cancelled a save prompt.
     bool CloseFrom(int AFirst);
 
@@ -150,6 +162,14 @@ private:
     void SaveInspectorVisible();
     void acChecksumsExecute();
 
+    // uMainDocuments.cpp: read only, writing to a device, recent files, settings kept between runs
+    void CreateDocumentCommands();
+    void CreateRecentMenu(QMenu* AFile);
+    void FillRecentMenu();
+    void RememberOpened(IHexEditorPage& APage, const QString& APath);
+    void acReadOnlyExecute();
+    void acAllowWritingExecute();
+
     // uMainMenus.cpp: main menu, view context menu, tab strip context menu
     void CreateMenus();
     QAction* AddEntry(QMenu* AMenu, const QString& ACommand, const QString& ACaption = {}, const QString& AHint = {});
@@ -168,4 +188,9 @@ private:
     bool FUpdatingCommands = false;
     QDockWidget* FInspectorDock = nullptr;
     TDataInspectorPanel* FInspector = nullptr;
+    TRecentFiles FRecentFiles;
+    QMenu* FRecentMenu = nullptr;
+    // The view setup new pages get: the last run's, once RestoreSettings has read it.
+    std::optional<TViewSettings> FViewSettings;
+    bool FKeepSettings = false;
 };

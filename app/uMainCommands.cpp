@@ -205,6 +205,7 @@ void TdlgHexEditor::CreateCommands()
         FCopyActions[c.Name] = std::move(action);
     }
     CreateToolCommands();
+    CreateDocumentCommands();
     BindCommandRules();
 }
 
@@ -228,10 +229,10 @@ void TdlgHexEditor::BindCommandRules()
 
     bind(
         QStringLiteral("acUndo"), [=, this](TCommand*) { page()->Undo(); },
-        [=, this](TCommand* C) { C->setEnabled(PageActive() && page()->UndoPresent()); });
+        [=, this](TCommand* C) { C->setEnabled(PageActive() && !page()->ReadOnly() && page()->UndoPresent()); });
     bind(
         QStringLiteral("acRedo"), [=, this](TCommand*) { page()->Redo(); },
-        [=, this](TCommand* C) { C->setEnabled(PageActive() && page()->RedoPresent()); });
+        [=, this](TCommand* C) { C->setEnabled(PageActive() && !page()->ReadOnly() && page()->RedoPresent()); });
 
     bind(
         QStringLiteral("acOpen"), [this](TCommand*) { acOpenExecute(); }, nullptr);

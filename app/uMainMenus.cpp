@@ -74,8 +74,13 @@ void TdlgHexEditor::CreateMenus()
     AddEntry(file, QStringLiteral("acSaveAs"), tr("另存为..."));
     AddEntry(file, QStringLiteral("acSaveAll"), tr("保存所有"));
     file->addSeparator();
+    AddEntry(file, QStringLiteral("acReadOnly"), tr("只读"), QStringLiteral("Read only"));
+    AddEntry(file, QStringLiteral("acAllowWriting"), tr("允许写入"), QStringLiteral("Allow writing"));
+    file->addSeparator();
     AddEntry(file, QStringLiteral("acClose"), tr("关闭"));
     AddEntry(file, QStringLiteral("acCloseAll"), tr("关闭所有"));
+    file->addSeparator();
+    CreateRecentMenu(file);
     file->addSeparator();
     AddEntry(file, QStringLiteral("acExit"), tr("退出"));
 

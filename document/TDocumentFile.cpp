@@ -85,10 +85,10 @@ template <typename F> void ForEachChangedPiece(const uint8_t* AShown, const uint
 
 } // namespace
 
-void TOpenedExtent::Reset(TFileStream* AFile)
+void TOpenedExtent::Reset(TFileStream* AFile, int64_t ASize)
 {
     FFile = AFile;
-    FSize = AFile ? AFile->Size() : 0;
+    FSize = ASize >= 0 ? ASize : AFile ? AFile->Size() : 0;
     FPos = 0;
     FShortRead = false;
 }
@@ -162,6 +162,31 @@ void TDocumentFile::Close()
     FStream.reset();
     FExtent.Reset(nullptr);
     FHistory.Clear();
+}
+
+void TDocumentFile::SetWritable(bool AWritable)
+{
+    if (!Active() || AWritable == !FReadOnly)
+        return;
+    auto stream
+        = StreamFactory(FFilePath, AWritable ? TFileOpenMode::fmOpenReadWrite : TFileOpenMode::fmOpenRead, nullptr);
+    // Edits are laid over the file this document has shown all along; a file put in its place
+    // under the same name is another document.
+    if (!stream->Stamp().SameFile(FStamp))
+        throw EFOpenError(
+            Format("Cannot open file \"%s\". It was replaced by another file since it was opened.", FFilePath.c_str()));
+    // The old handle goes after the new one is held: between the two nobody else can take the
+    // file, and a lock let go of here is let go of for good.
+    FStream = std::move(stream);
+    FReadOnly = FStream->ReadOnly();
+    // A read-only document has no edits, so an interrupted save found now is finished as an
+    // open would; left alone, the next save would write its own journal over it.
+    FRecovery = AWritable ? TSaveJournal::Recover(*FStream, FFilePath) : TSaveJournal::TRecoveryResult {};
+    if (FRecovery.Kind != TSaveJournal::TRecovery::None)
+        Restamp();
+    FExtent.Reset(FStream.get(), FHighAddress);
+    FOrigBuffer->Invalidate();
+    FBuffer->Invalidate();
 }
 
 void TDocumentFile::Refresh()

@@ -17,7 +17,8 @@
 class TOpenedExtent : public TStream
 {
 public:
-    void Reset(TFileStream* AFile);
+    // ASize, when given, is the size the document opened the file at; by default the file's own.
+    void Reset(TFileStream* AFile, int64_t ASize = -1);
     int32_t Read(void* ABuffer, int32_t ACount) override;
     int32_t Write(const void* ABuffer, int32_t ACount) override;
     int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
@@ -72,6 +73,13 @@ public:
     const TSaveJournal::TRecoveryResult& Recovery() const { return FRecovery; }
     // Releases the file and the stored window, forgets the shown one and empties the history.
     void Close();
+    // Switches the open document between read-only and writable without closing it: the history
+    // and both windows stay. Writable opens the file anew for writing and takes it the way
+    // opening does (the lock, or O_EXCL for a device), raising the file layer's "Cannot open
+    // file" error, with the document still read-only, when another page or program holds it.
+    // Read-only lets go of the lock. Raises EFOpenError too when the name now leads elsewhere.
+    // Becoming writable finishes an interrupted save as opening does; Recovery() tells.
+    void SetWritable(bool AWritable);
 
     // Writes the unsaved edits; an empty AFileName saves in place, any other writes the shown
     // bytes to a new file under a temporary name beside AFileName, then renames it over
@@ -92,6 +100,9 @@ public:
 
     bool Active() const { return FStream != nullptr; }
     bool ReadOnly() const { return FReadOnly; }
+    // The document is a block device; Device() tells its size and logical block.
+    bool BlockDevice() const { return FStream && FStream->BlockDevice(); }
+    TBlockDevice Device() const { return FStream ? FStream->Device() : TBlockDevice {}; }
     const std::string& FilePath() const { return FFilePath; }
     // Size of the file when it was opened: the end of every address.
     int64_t HighAddress() const { return FHighAddress; }

@@ -178,7 +178,8 @@ void TSaveJournal::AddSpan(TRanges& ASpans, int64_t AAddr, int64_t ALen)
 
 std::string TSaveJournal::PathFor(const std::string& AFileName, const TFileStamp& AStamp)
 {
-    if (access(FolderOf(AFileName).c_str(), W_OK) == 0)
+    // A device node's folder is /dev, which lives in memory and forgets the journal in a crash.
+    if (!TFileStream::IsBlockDevice(AFileName) && access(FolderOf(AFileName).c_str(), W_OK) == 0)
         return BesidePath(AFileName);
     MakeFolders(StateFolder());
     return StatePath(AStamp);

@@ -1,14 +1,18 @@
 // The document's file: opening with an exclusive lock or read-only, creating for Save As,
-// and positioned reads and writes that never map the file into memory.
+// and positioned reads and writes that never map the file into memory; block devices too.
 #include "platform/TFileStream.h"
+
+#include <linux/fs.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -61,9 +65,38 @@ const char* LockErrorText(int AErrno)
     return std::strerror(AErrno == EAGAIN || AErrno == EACCES ? EBUSY : AErrno);
 }
 
+bool SystemBlockDevice(const std::string& APath, int AHandle, TBlockDevice& ADevice)
+{
+    struct stat st {
+    };
+    const int rc = AHandle < 0 ? stat(APath.c_str(), &st) : fstat(AHandle, &st);
+    if (rc != 0 || !S_ISBLK(st.st_mode))
+        return false;
+    if (AHandle < 0)
+        return true;
+    uint64_t size = 0;
+    int block = 0;
+    if (ioctl(AHandle, BLKGETSIZE64, &size) != 0 || ioctl(AHandle, BLKSSZGET, &block) != 0)
+        return false;
+    ADevice.Size = int64_t(size);
+    ADevice.LogicalBlock = block > 0 ? block : 512;
+    return true;
+}
+
+// O_EXCL on a device fails while it is mounted or another program holds it the same way; the
+// system's "busy" does not tell the user which.
+const char* DeviceBusyText = "The device is mounted or in use by another page or program";
+
 } // namespace
 
 int (*TFileStream::SysLock)(int AHandle) = nullptr;
+bool (*TFileStream::SysBlockDevice)(const std::string& APath, int AHandle, TBlockDevice& ADevice) = nullptr;
+
+bool TFileStream::IsBlockDevice(const std::string& APath)
+{
+    TBlockDevice ignored;
+    return (SysBlockDevice ? SysBlockDevice : SystemBlockDevice)(APath, -1, ignored);
+}
 
 TFileStream::TFileStream(const std::string& AFileName, TFileOpenMode AMode, const TFileStream* ADoNotReplace)
     : FFileName(AbsolutePath(AFileName))
@@ -82,6 +115,13 @@ TFileStream::~TFileStream()
 
 void TFileStream::OpenExisting(TFileOpenMode AMode)
 {
+    FDeviceExpected = IsBlockDevice(FFileName);
+    if (FDeviceExpected && AMode == TFileOpenMode::fmOpenReadWriteOrRead) {
+        // A disk is written on purpose only: a stray keystroke must not reach a partition table.
+        OpenRead();
+        FWriteDenial = TWriteDenial::wdDevice;
+        return;
+    }
     switch (AMode) {
     case TFileOpenMode::fmOpenReadWrite:
         OpenReadWrite();
@@ -101,11 +141,16 @@ void TFileStream::OpenExisting(TFileOpenMode AMode)
 
 void TFileStream::OpenReadWrite()
 {
-    FHandle = OpenNoHang(FFileName, O_RDWR);
+    // A device is kept to ourselves by O_EXCL, which also refuses one that is mounted; file
+    // locks mean nothing to the kernel's own users of a disk.
+    FHandle = OpenNoHang(FFileName, FDeviceExpected ? O_RDWR | O_EXCL : O_RDWR);
     if (FHandle < 0)
-        FailReadWrite(errno, false);
+        FailReadWrite(errno, FDeviceExpected && errno == EBUSY);
     CheckRegularFile(false);
-    Lock(false);
+    if (BlockDevice())
+        FLocked = true;
+    else
+        Lock(false);
     FReadOnly = false;
 }
 
@@ -119,6 +164,8 @@ void TFileStream::FailReadWrite(int AErrno, bool ALock)
         FWriteDenial = TWriteDenial::wdReadOnlyFileSystem;
     else
         FWriteDenial = TWriteDenial::wdOther;
+    if (ALock && FDeviceExpected)
+        Fail(false, DeviceBusyText);
     Fail(false, ALock ? LockErrorText(AErrno) : std::strerror(AErrno));
 }
 
@@ -188,14 +235,29 @@ void TFileStream::CheckRegularFile(bool ACreate)
         Fail(ACreate, std::strerror(errno));
     if (S_ISDIR(st.st_mode))
         Fail(ACreate, std::strerror(EISDIR));
-    // Pipes, sockets and devices have no size to show and may block or never end.
-    if (!S_ISREG(st.st_mode))
-        Fail(ACreate, "Not a regular file");
     FDevice = st.st_dev;
     FInode = st.st_ino;
+    if (FDeviceExpected && !ACreate)
+        CheckDevice();
+    // Pipes, sockets and character devices have no size to show and may block or never end.
+    else if (!S_ISREG(st.st_mode))
+        Fail(ACreate, "Not a regular file");
     int flags = fcntl(FHandle, F_GETFL);
     if (flags >= 0)
         fcntl(FHandle, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+void TFileStream::CheckDevice()
+{
+    TBlockDevice device;
+    errno = 0;
+    if (!(SysBlockDevice ? SysBlockDevice : SystemBlockDevice)(FFileName, FHandle, device)) {
+        // Replaced by something else between the look and the open.
+        Fail(false, errno ? std::strerror(errno) : "Not a regular file");
+    }
+    if (device.LogicalBlock <= 0)
+        device.LogicalBlock = 512;
+    FBlock = device;
 }
 
 void TFileStream::Fail(bool ACreate, const char* AReason)
@@ -237,10 +299,20 @@ int32_t TFileStream::Write(const void* ABuffer, int32_t ACount)
         return 0;
     if (FPosition < 0)
         throw EWriteError("Stream write error");
-    auto* p = static_cast<const uint8_t*>(ABuffer);
+    const auto* p = static_cast<const uint8_t*>(ABuffer);
+    if (BlockDevice())
+        WriteBlocks(p, ACount, FPosition);
+    else
+        WriteExactly(p, ACount, FPosition);
+    FPosition += ACount;
+    return ACount;
+}
+
+void TFileStream::WriteExactly(const uint8_t* ABuffer, int64_t ACount, int64_t AOffset)
+{
     int64_t done = 0;
     while (done < ACount) {
-        ssize_t n = SysPWrite(p + done, size_t(ACount - done), FPosition + done);
+        ssize_t n = SysPWrite(ABuffer + done, size_t(ACount - done), AOffset + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) { // a full disk, a read-only handle, or a write that makes no progress
@@ -249,8 +321,46 @@ int32_t TFileStream::Write(const void* ABuffer, int32_t ACount)
         }
         done += n;
     }
-    FPosition += done;
-    return ACount;
+}
+
+// The bytes a partial block keeps; a device that ends early is as broken as one that fails.
+void TFileStream::ReadExactly(uint8_t* ABuffer, int64_t ACount, int64_t AOffset)
+{
+    int64_t done = 0;
+    while (done < ACount) {
+        ssize_t n = SysPRead(ABuffer + done, size_t(ACount - done), AOffset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            FLastError = n < 0 ? errno : EIO;
+            throw EWriteError("Stream write error");
+        }
+        done += n;
+    }
+}
+
+// A device is written in whole logical blocks: the first and last block of a write that starts
+// or ends inside one are read first, so the write puts back the bytes around the new ones. The
+// device's size never changes; a write past its end is refused like a full disk.
+void TFileStream::WriteBlocks(const uint8_t* ABuffer, int64_t ACount, int64_t AOffset)
+{
+    const int64_t block = FBlock.LogicalBlock;
+    const int64_t end = AOffset + ACount;
+    if (end > FBlock.Size) {
+        FLastError = ENOSPC;
+        throw EWriteError("Stream write error");
+    }
+    const int64_t first = AOffset / block * block;
+    const int64_t last = std::min((end + block - 1) / block * block, FBlock.Size);
+    std::vector<uint8_t> blocks(size_t(last - first));
+    const int64_t headEnd = std::min(first + block, last);
+    if (AOffset > first)
+        ReadExactly(blocks.data(), headEnd - first, first);
+    const int64_t tail = (end - 1) / block * block;
+    if (end < last && !(AOffset > first && tail == first))
+        ReadExactly(blocks.data() + (tail - first), last - tail, tail);
+    std::memcpy(blocks.data() + (AOffset - first), ABuffer, size_t(ACount));
+    WriteExactly(blocks.data(), last - first, first);
 }
 
 int64_t TFileStream::Seek(int64_t AOffset, TSeekOrigin AOrigin)
@@ -261,6 +371,8 @@ int64_t TFileStream::Seek(int64_t AOffset, TSeekOrigin AOrigin)
 
 int64_t TFileStream::GetSize()
 {
+    if (BlockDevice())
+        return FBlock.Size;
     struct stat st {
     };
     if (fstat(FHandle, &st) != 0)
@@ -331,7 +443,13 @@ TFileStamp TFileStream::Stamp() const
 {
     struct stat st {
     };
-    return fstat(FHandle, &st) == 0 ? StampOf(st) : TFileStamp {};
+    if (fstat(FHandle, &st) != 0)
+        return {};
+    TFileStamp stamp = StampOf(st);
+    // A device node's own size is 0; the device holds the bytes.
+    if (BlockDevice())
+        stamp.Size = FBlock.Size;
+    return stamp;
 }
 
 void TFileStream::CheckReplaceable(const std::string& AFileName, const TFileStream* AOwn)

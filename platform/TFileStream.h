@@ -1,5 +1,5 @@
-// TFileStream: a file opened the way a document needs it (read-write under an exclusive lock,
-// read-only as a fallback, or created for Save As), read and written by position.
+// TFileStream: a file or block device opened the way a document needs it (read-write under an
+// exclusive lock, read-only as a fallback, or created for Save As), read and written by position.
 #pragma once
 
 #include "view/TStream.h"
@@ -15,6 +15,7 @@ enum class TFileOpenMode : uint8_t {
     // Read only, without a lock, so it works while another program holds the file.
     fmOpenRead,
     // fmOpenReadWrite, and when the open or the lock fails, fmOpenRead. Check ReadOnly().
+    // A block device always opens read-only this way: writing to one is asked for on purpose.
     fmOpenReadWriteOrRead,
     // Create or truncate for writing. The lock is taken before anything is truncated.
     fmCreate,
@@ -31,7 +32,15 @@ enum class TWriteDenial : uint8_t {
     wdNoPermission,
     // The file lies on a file system mounted read-only.
     wdReadOnlyFileSystem,
+    // A block device, read-only until the user allows writing.
+    wdDevice,
     wdOther,
+};
+
+// A block device as the file layer sees it: its size and the logical block its writes are made of.
+struct TBlockDevice {
+    int64_t Size = 0;
+    int32_t LogicalBlock = 0;
 };
 
 // What identifies a file on disk and tells whether another program changed it.
@@ -82,6 +91,10 @@ public:
     void AdviseReads(bool ASequential) const;
 
     bool ReadOnly() const { return FReadOnly; }
+    // The stream is on a block device: its size is fixed, and writes go out in whole logical
+    // blocks (a write inside a block reads that block first and writes it back whole).
+    bool BlockDevice() const { return FBlock.LogicalBlock > 0; }
+    const TBlockDevice& Device() const { return FBlock; }
     // Why fmOpenReadWriteOrRead fell back to reading; wdNone when the file is open for writing.
     TWriteDenial WriteDenial() const { return FWriteDenial; }
     // False for a file open for writing without its lock because the file system has no locks
@@ -106,6 +119,13 @@ public:
     // The call that takes the whole-file lock, returning 0, or -1 with errno set; tests put in a
     // file system without locks. Null means the system's open-file-description lock.
     static int (*SysLock)(int AHandle);
+    // Tells whether APath names a block device (following links) and, when AHandle is open on it,
+    // fills in its size and logical block; false with errno set when asking the device fails.
+    // Null means the system's: stat and the BLKGETSIZE64 and BLKSSZGET ioctls. Tests put in a
+    // regular file that passes for a device, so no root is needed.
+    static bool (*SysBlockDevice)(const std::string& APath, int AHandle, TBlockDevice& ADevice);
+    // True when APath names a block device, through the seam above.
+    static bool IsBlockDevice(const std::string& APath);
 
 protected:
     // The system calls that move data, as seams for tests that need a failing disk. They
@@ -121,6 +141,10 @@ private:
     void Create(const TFileStream* ADoNotReplace, bool AMustBeNew);
     [[noreturn]] void Fail(bool ACreate, const char* AReason);
     void CheckRegularFile(bool ACreate);
+    void CheckDevice();
+    void ReadExactly(uint8_t* ABuffer, int64_t ACount, int64_t AOffset);
+    void WriteExactly(const uint8_t* ABuffer, int64_t ACount, int64_t AOffset);
+    void WriteBlocks(const uint8_t* ABuffer, int64_t ACount, int64_t AOffset);
     void Lock(bool ACreate);
     [[noreturn]] void FailReadWrite(int AErrno, bool ALock);
 
@@ -133,4 +157,6 @@ private:
     dev_t FDevice = 0;
     ino_t FInode = 0;
     int FLastError = 0;
+    bool FDeviceExpected = false;
+    TBlockDevice FBlock;
 };

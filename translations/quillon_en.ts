@@ -271,6 +271,22 @@
         <source>选择 %1-%2 (%3 字节)</source>
         <translation>Selection %1-%2 (%3 bytes)</translation>
     </message>
+    <message>
+        <source>最近的文件</source>
+        <translation>Recent Files</translation>
+    </message>
+    <message>
+        <source>清除列表</source>
+        <translation>Clear List</translation>
+    </message>
+    <message>
+        <source>只读</source>
+        <translation>Read Only</translation>
+    </message>
+    <message>
+        <source>允许写入</source>
+        <translation>Allow Writing</translation>
+    </message>
 </context>
 <context>
     <name>TdlgSelections</name>

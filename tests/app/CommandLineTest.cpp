@@ -58,6 +58,19 @@ TEST(CommandLineTest, TellsOptionsFromFiles)
     }
 }
 
+TEST(CommandLineTest, ResetSettingsIsAnOptionBesideTheFiles)
+{
+    const std::vector<std::string> reset = { "quillon", "a.bin", "--reset-settings", "--read-only" };
+    const TCommandLine withIt(reset);
+    EXPECT_EQ(withIt.Action(), TCommandLine::TAction::Run);
+    EXPECT_TRUE(withIt.ResetSettings());
+    EXPECT_TRUE(withIt.ReadOnly());
+    EXPECT_EQ(withIt.Files(), QStringList { "a.bin" });
+    const std::vector<std::string> plain = { "quillon", "a.bin" };
+    EXPECT_FALSE(TCommandLine(plain).ResetSettings());
+    EXPECT_TRUE(TCommandLine::HelpText().contains(QStringLiteral("--reset-settings")));
+}
+
 TEST(CommandLineTest, FileNamesKeepEveryByte)
 {
     const struct {

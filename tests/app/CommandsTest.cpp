@@ -28,6 +28,9 @@ const TCommandRow CommandTable[] = {
     { "acCloseAll", "File", "Close All", 0, "" },
     { "acCloseRight", "File", "Close All to the Right", 0, "" },
     { "acExit", "File", "Exit", 0, "Alt+F4" },
+    { "acReadOnly", "File", "Read Only", 0, "" },
+    { "acAllowWriting", "File", "Allow Writing", 0, "" },
+    { "acClearRecent", "File", "Clear List", 0, "" },
     { "acEncAnsi", "Encoding", "ANSI - Latin I (1252)", 1, "" },
     { "acEncAscii", "Encoding", "US-ASCII (20127)", 2, "" },
     { "acEncUnicode", "Encoding", "Unicode (1200)", 3, "" },
@@ -156,8 +159,8 @@ TEST_F(CommandsTest, TableGivesEveryCommandItsCategoryCaptionTagAndShortcut)
         EXPECT_EQ(c->shortcut(), QKeySequence::fromString(QString::fromLatin1(row.Shortcut))) << row.Name;
     }
     // 10 file and edit commands, 6 encodings, 16 modes, 3 search, fill, 18 bookmarks, 7 view, 6 copy,
-    // checksums and the data inspector
-    EXPECT_EQ(Window->Commands().size(), 69);
+    // checksums and the data inspector, read only, allow writing and clearing the recent files
+    EXPECT_EQ(Window->Commands().size(), 72);
 }
 
 TEST_F(CommandsTest, ByteViewModesSetRowLayoutAndStatusName)
@@ -396,7 +399,10 @@ TEST_F(CommandsTest, MainMenuHoldsTheEntriesInOrder)
         QStringList Entries;
     };
     const TCase cases[] = {
-        { "文件", { "打开...", "保存", "另存为...", "保存所有", "-", "关闭", "关闭所有", "-", "退出" } },
+        { "文件",
+            { "打开...", "保存", "另存为...", "保存所有", "-", "只读", "允许写入", "-", "关闭", "关闭所有", "-",
+                "最近的文件>", "-", "退出" } },
+        { "最近的文件", { "清除列表" } },
         { "编辑",
             { "撤销", "重做", "-", "字节复制", "文本复制", "地址复制", "数组复制>", "-", "用0填充", "-",
                 "校验和..." } },
@@ -429,6 +435,11 @@ TEST_F(CommandsTest, MainMenuHoldsTheEntriesInOrder)
     EXPECT_EQ(hints,
         (QStringList {
             "将所选数据复制为Pascal数组", "将所选数据复制为C数组", "将所选数据复制为汇编操作码 (DB 0x...)" }));
+    QStringList fileHints;
+    for (const char* name : { "acReadOnlyEntry", "acAllowWritingEntry", "acClearRecentEntry" })
+        fileHints << Window->menuBar()->findChild<QAction*>(QString::fromLatin1(name))->toolTip();
+    fileHints << SubMenu(Window->menuBar(), QStringLiteral("最近的文件"))->menuAction()->toolTip();
+    EXPECT_EQ(fileHints, (QStringList { "Read only", "Allow writing", "Clear list", "Recent files" }));
 }
 
 TEST_F(CommandsTest, ContextMenusHoldTheEntriesAndHints)

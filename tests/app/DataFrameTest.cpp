@@ -157,8 +157,8 @@ TEST_F(DataFrameTest, SecondPageOnAFileOpenReadWriteIsReadOnlyAndTypingChangesNo
     EXPECT_FALSE(second.Modifyed());
 }
 
-// A read-only page tells why: typing says so once in the status bar, and saving in place says
-// who holds the file instead of a bare write error.
+// A read-only page tells why: typing or filling says so once in the status bar, and saving in
+// place says who holds the file instead of a bare write error.
 TEST_F(DataFrameTest, ReadOnlyPageExplainsItselfWhenTypedIntoAndSaved)
 {
     Open(Path);
@@ -178,7 +178,8 @@ TEST_F(DataFrameTest, ReadOnlyPageExplainsItselfWhenTypedIntoAndSaved)
     second.HexView()->SetSelStart(0);
     second.HexView()->SetSelEnd(3);
     second.FillZeros();
-    ASSERT_TRUE(second.Modifyed());
+    EXPECT_FALSE(second.Modifyed()) << "a fill is an edit too, and refused";
+    EXPECT_EQ(notes.size(), 1) << "told once, not once more for the fill";
     try {
         second.Save();
         FAIL() << "saving a read-only page in place must fail";

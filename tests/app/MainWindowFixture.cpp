@@ -5,6 +5,7 @@
 #include "view/TCharEncoder.h"
 
 #include <QFile>
+#include <QSettings>
 
 void MainWindowFixture::SetUp()
 {
@@ -14,6 +15,8 @@ void MainWindowFixture::SetUp()
     // The ANSI command names the code page in effect; a Latin one, whatever the test machine's locale.
     SetSystemAnsiCodePage(1252);
     TQuillonApplication::ErrorBoxHandler = [this](const QString& AMessage) { Errors << AMessage; };
+    // Every window starts from no settings: no recent files or panels left by an earlier test.
+    QSettings().clear();
     CreateWindow([] { return std::make_unique<FakePage>(); });
 }
 

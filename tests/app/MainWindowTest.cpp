@@ -56,8 +56,9 @@ TEST_F(MainWindowTest, StartsWithOneEmptyTabAndTheDefaultStatusPanels)
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(Window->StatusPanelText(i), expected[i]) << i;
         // The last panel takes the rest of the bar, as a status bar's last part does.
-        // The encoding panel grows to hold the longest encoding name in the window's font.
-        if (i == 2) {
+        // The encoding panel grows to hold the longest encoding name in the window's font, and
+        // the read-only panel what it says of a device.
+        if (i == 0 || i == 2) {
             EXPECT_GE(Window->StatusPanelWidth(i), widths[i]);
         } else if (i < 4) {
             EXPECT_EQ(Window->StatusPanelWidth(i), widths[i]) << i;
@@ -131,24 +132,27 @@ TEST_F(MainWindowTest, FailedOpenLeavesNoExtraTabAndKeepsAReusedEmptyTabEmpty)
     EXPECT_TRUE(ActivePage()->Active());
 }
 
-TEST_F(MainWindowTest, DropOpensOnlyTheFirstFile)
+TEST_F(MainWindowTest, DropOpensEveryFileInOrder)
 {
     QMimeData data;
     data.setUrls({ QUrl::fromLocalFile(MakeFile(QStringLiteral("d1.bin"))),
         QUrl::fromLocalFile(MakeFile(QStringLiteral("d2.bin"))),
         QUrl::fromLocalFile(MakeFile(QStringLiteral("d3.bin"))) });
     Drop(data);
-    EXPECT_EQ(TabCaptions(), QStringList { QStringLiteral("d1.bin") });
+    EXPECT_EQ(TabCaptions(), (QStringList { "d1.bin", "d2.bin", "d3.bin" }));
+    EXPECT_EQ(Window->ActiveIndex(), 2);
 }
 
 TEST_F(MainWindowTest, DropOfAMissingFileShowsTheErrorAndAddsNoTab)
 {
     Window->OpenDocument(MakeFile(QStringLiteral("a.bin")));
     QMimeData data;
-    data.setUrls({ QUrl::fromLocalFile(MissingFile()) });
+    data.setUrls({ QUrl::fromLocalFile(MissingFile()), QUrl(QStringLiteral("https://example.org/x.bin")),
+        QUrl::fromLocalFile(MakeFile(QStringLiteral("b.bin"))) });
     Drop(data);
-    EXPECT_EQ(TabCaptions(), QStringList { QStringLiteral("a.bin") });
-    EXPECT_EQ(Errors.size(), 1);
+    EXPECT_EQ(TabCaptions(), (QStringList { "a.bin", "b.bin" })) << "the files after the missing one still open";
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].contains(MissingFile()));
 }
 
 TEST_F(MainWindowTest, ClosingTheOnlyTabKeepsItAsNoData)

@@ -372,4 +372,42 @@ TEST_F(DocumentFileTest, EditAboveTwoGigabytesIsShownAtOnceAndSaved)
     EXPECT_EQ(Read(check, addr, 1)[0], 0x5A);
 }
 
+// Switching an open document between read-only and writable keeps it, and its edits, in place.
+TEST_F(DocumentFileTest, SetWritableSwapsTheHandleAndKeepsTheHistory)
+{
+    const std::string path = Dir.Write("w.bin", PatternBytes(64));
+    TDocumentFile doc;
+    Shown[&doc] = doc.Attach(doc.OpenStream(path, true), path);
+    ASSERT_TRUE(doc.ReadOnly());
+
+    doc.SetWritable(true);
+    EXPECT_FALSE(doc.ReadOnly());
+    Edit(doc, 3, { 0xEE });
+    TDocumentFile other;
+    Shown[&other] = other.Attach(other.OpenStream(path), path);
+    EXPECT_TRUE(other.ReadOnly()) << "the writable document holds the lock";
+    EXPECT_THROW(other.SetWritable(true), EFOpenError);
+    EXPECT_TRUE(other.ReadOnly());
+
+    doc.Save();
+    EXPECT_EQ(ScratchDir::ReadAll(path), WithBytes(PatternBytes(64), 3, { 0xEE }));
+    doc.SetWritable(false);
+    EXPECT_TRUE(doc.ReadOnly());
+    EXPECT_EQ(ShownBytes(doc), WithBytes(PatternBytes(64), 3, { 0xEE }));
+    other.SetWritable(true);
+    EXPECT_FALSE(other.ReadOnly()) << "read-only let go of the lock";
+}
+
+TEST_F(DocumentFileTest, SetWritableRefusesAFilePutInPlaceOfTheOpenOne)
+{
+    const std::string path = Dir.Write("r.bin", PatternBytes(64));
+    TDocumentFile doc;
+    Shown[&doc] = doc.Attach(doc.OpenStream(path, true), path);
+    std::filesystem::remove(path);
+    Dir.Write("r.bin", PatternBytes(64));
+    EXPECT_EQ(MessageOf<EFOpenError>([&] { doc.SetWritable(true); }),
+        "Cannot open file \"" + path + "\". It was replaced by another file since it was opened.");
+    EXPECT_TRUE(doc.ReadOnly());
+}
+
 } // namespace

@@ -163,6 +163,30 @@ TEST_F(SaveJournalTest, FillIsJournalledAsARange)
     EXPECT_EQ(ScratchDir::ReadAll(path), WithBytes(TBytes(4 << 20, 0), 1000, TBytes(3 << 20, 0x77)));
 }
 
+// A document opened read-only leaves an interrupted save alone; made writable, it finishes it
+// before anything of its own can be saved over the journal.
+TEST_F(SaveJournalTest, BecomingWritableFinishesAnInterruptedSave)
+{
+    Open(Doc, Path);
+    Edit(Doc, 100, { 0xAB, 0xCD });
+    LeaveJournalBehind(Doc);
+    TDocumentFile viewer;
+    auto shown = viewer.Attach(viewer.OpenStream(Path, true), Path);
+    EXPECT_EQ(viewer.Recovery().Kind, TSaveJournal::TRecovery::None);
+    EXPECT_TRUE(std::filesystem::exists(JournalPath));
+
+    viewer.SetWritable(true);
+    EXPECT_EQ(viewer.Recovery().Kind, TSaveJournal::TRecovery::Finished);
+    EXPECT_FALSE(std::filesystem::exists(JournalPath));
+    const TBytes saved = WithBytes(PatternBytes(4096), 100, { 0xAB, 0xCD });
+    EXPECT_EQ(ScratchDir::ReadAll(Path), saved);
+    EXPECT_EQ(viewer.DiskChange(), TDiskChange::dcNone) << "finishing the save is no other program's change";
+    TBytes seen(2);
+    shown->SetPosition(100);
+    shown->ReadBuffer(seen.data(), 2);
+    EXPECT_EQ(seen, (TBytes { 0xAB, 0xCD }));
+}
+
 // What the next open does with a journal left behind, by what happened to the file since.
 TEST_F(SaveJournalTest, OpeningAFileWithAJournalFinishesDropsOrKeepsItAside)
 {

@@ -1,5 +1,5 @@
-// The user's cache folder of a test run: a fresh temporary one, so that no test writes undo data
-// into the real cache, removed with everything in it when the run ends.
+// The user's cache and config folders of a test run: fresh temporary ones, so that no test writes
+// undo data into the real cache or settings into the user's own, removed when the run ends.
 #pragma once
 
 #include <cstdlib>
@@ -15,6 +15,9 @@ public:
         if (mkdtemp(tmpl.data()) != nullptr) {
             FPath = tmpl;
             setenv("XDG_CACHE_HOME", FPath.c_str(), 1);
+            const std::string config = FPath + "/config";
+            std::filesystem::create_directory(config);
+            setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         }
     }
     ~TestCacheDir()

@@ -11,6 +11,8 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     TestCacheDir cache;
     QApplication app(argc, argv);
+    // As the program names its settings, in the temporary config folder above.
+    QCoreApplication::setOrganizationName(QStringLiteral("Quillon"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
