@@ -20,6 +20,7 @@ class QMenu;
 class QTabWidget;
 class TCommand;
 class TDataInspectorPanel;
+class TdlgGoto;
 class THexViewCopyAction;
 class TShortcutRouter;
 class TStatusPanel;
@@ -64,6 +65,8 @@ public:
     // The selection list window: shown by its menu entry, refilled by RefreshSelections.
     std::function<void()> OnShowSelections;
     std::function<void()> OnRefreshSelections;
+    // The Go To dialog: true when it was accepted (default: exec()).
+    std::function<bool(TdlgGoto&)> OnGotoDialog;
 
     // ---- pages and tabs ----
     int PageCount() const;
@@ -149,6 +152,11 @@ private:
     void CreateToolCommands();
     void SaveInspectorVisible();
     void acChecksumsExecute();
+
+    // uMainNavigation.cpp: Go To, Select All, Paste, Find Previous, Find All, Replace
+    void CreateNavigationCommands();
+    void CreateNavigationMenus();
+    void acGoToExecute();
 
     // uMainMenus.cpp: main menu, view context menu, tab strip context menu
     void CreateMenus();

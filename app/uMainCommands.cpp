@@ -206,6 +206,7 @@ void TdlgHexEditor::CreateCommands()
     }
     CreateToolCommands();
     BindCommandRules();
+    CreateNavigationCommands();
 }
 
 void TdlgHexEditor::BindCommandRules()
