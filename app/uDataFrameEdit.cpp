@@ -34,6 +34,8 @@ void TPageFrame::GoToAddress(int64_t AAddress)
         return;
     if (!FHexView->JumpToAddress(AAddress))
         return;
+    // The jump selects a pointer's worth of bytes; going to an offset selects that one byte.
+    FHexView->SelectAddressRange(AAddress, AAddress);
     // The row goes to the middle of the view, where the eye looks first.
     const int64_t row = FHexView->AddressToSelectPoint(AAddress).RowIndex;
     FHexView->ScrollToRow(row - FHexView->VisibleRowCount() / 2);

@@ -93,7 +93,7 @@
     </message>
     <message>
         <source>10进制</source>
-        <translation>Hexadecimal {10进?}</translation>
+        <translation>Decimal</translation>
     </message>
     <message>
         <source>起点</source>

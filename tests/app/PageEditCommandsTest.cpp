@@ -88,6 +88,7 @@ TEST_F(PageEditCommandsTest, GoToMovesCaretAndSelectionThereAndBackspaceComesBac
     Page.GoToAddress(0xFFFFFFFF0);
     EXPECT_EQ(CaretAddress(), 0xFFFFFFFF0);
     EXPECT_EQ(View().SelStart(), 0xFFFFFFFF0);
+    EXPECT_EQ(View().SelEnd(), 0xFFFFFFFF0);
     ASSERT_TRUE(View().JumpUndo());
     EXPECT_EQ(CaretAddress(), 0x40);
     // A row away from the ends goes to the middle of the view, not to its edge.
