@@ -2,6 +2,7 @@
 // hexadecimal input, and the conversions of each input into bytes.
 #include "app/uFindData.h"
 
+#include "document/TOffsetInput.h"
 #include "view/TCharEncoder.h"
 
 #include <QApplication>
@@ -58,14 +59,7 @@ std::vector<uint8_t> Latin1Bytes(const QString& AText)
 
 int HexDigitValue(QChar c)
 {
-    char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
+    return ::HexDigitValue(c.unicode());
 }
 
 // Blanks and control characters, as a trim removes them.

@@ -4,10 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-namespace
-{
-
-int DigitValue(char16_t c)
+int HexDigitValue(char16_t c)
 {
     if (c >= u'0' && c <= u'9')
         return c - u'0';
@@ -17,6 +14,9 @@ int DigitValue(char16_t c)
         return c - u'a' + 10;
     return -1;
 }
+
+namespace
+{
 
 bool IsBlank(char16_t c)
 {
@@ -74,11 +74,11 @@ bool SplitNumber(const std::u16string& AText, TOffsetBase ABase, TNumberText& AN
     }
     bool letters = false;
     for (char16_t c : d) {
-        if (DigitValue(c) < 0) {
+        if (HexDigitValue(c) < 0) {
             AError = u"\"" + AText + u"\" is not a number.";
             return false;
         }
-        letters = letters || DigitValue(c) >= 10;
+        letters = letters || HexDigitValue(c) >= 10;
     }
     if (letters && ABase == TOffsetBase::obDecimal && !hex) {
         AError = u"\"" + AText + u"\" is not a decimal number; choose hexadecimal or write it as 0x" + d + u".";
@@ -93,7 +93,7 @@ bool ToValue(const TNumberText& ANumber, int64_t& AValue)
     constexpr int64_t max = std::numeric_limits<int64_t>::max();
     AValue = 0;
     for (char16_t c : ANumber.Digits) {
-        const int digit = DigitValue(c);
+        const int digit = HexDigitValue(c);
         if (AValue > (max - digit) / ANumber.Base)
             return false;
         AValue = AValue * ANumber.Base + digit;
@@ -148,16 +148,16 @@ bool ParseHexPaste(const std::u16string& AText, std::vector<uint8_t>& ABytes)
         if (prefixed)
             i += 2;
         const size_t start = i;
-        while (i < n && DigitValue(AText[i]) >= 0)
+        while (i < n && HexDigitValue(AText[i]) >= 0)
             ++i;
         const size_t digits = i - start;
         const bool lone = prefixed && digits == 1;
         if (digits == 0 || (digits % 2 != 0 && !lone) || (i < n && !IsBlank(AText[i]) && AText[i] != u','))
             return false;
         if (lone)
-            bytes.push_back(uint8_t(DigitValue(AText[start])));
+            bytes.push_back(uint8_t(HexDigitValue(AText[start])));
         for (size_t k = start; k + 1 < i; k += 2)
-            bytes.push_back(uint8_t(DigitValue(AText[k]) << 4 | DigitValue(AText[k + 1])));
+            bytes.push_back(uint8_t(HexDigitValue(AText[k]) << 4 | HexDigitValue(AText[k + 1])));
     }
     if (bytes.empty())
         return false;

@@ -32,6 +32,9 @@ struct TOffsetResult {
 
 TOffsetResult ParseOffset(const TOffsetRequest& ARequest);
 
+// The value of a hexadecimal digit (either case), -1 for any other character.
+int HexDigitValue(char16_t c);
+
 // True, with the bytes, when AText is nothing but hexadecimal bytes: pairs of digits, each group
 // optionally prefixed with 0x, apart by blanks, commas or line breaks ("DE AD,0xBE\nEF",
 // "DEADBEEF"). False for anything else, and for text with no digit at all.
