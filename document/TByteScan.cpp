@@ -27,35 +27,38 @@ bool EqualIgnoreCase(const uint8_t* A, const uint8_t* B, size_t ACount)
 }
 
 // One byte of the needle as the block compare sees it: both cases of a letter when folding.
-struct TBytePattern {
+// Without folding only one compare runs: the scan of data without a match costs no more than it must.
+template <bool Fold> struct TBytePattern {
     __m128i Upper, Lower;
 
-    TBytePattern(uint8_t AByte, bool AFold)
+    explicit TBytePattern(uint8_t AByte)
     {
-        const uint8_t up = AFold ? FoldCase(AByte) : AByte;
-        const uint8_t low = AFold && up >= 'A' && up <= 'Z' ? uint8_t(up - 'A' + 'a') : up;
+        const uint8_t up = Fold ? FoldCase(AByte) : AByte;
+        const uint8_t low = Fold && up >= 'A' && up <= 'Z' ? uint8_t(up - 'A' + 'a') : up;
         Upper = _mm_set1_epi8(char(up));
         Lower = _mm_set1_epi8(char(low));
     }
     __m128i Match(const uint8_t* AAt) const
     {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AAt));
-        return _mm_or_si128(_mm_cmpeq_epi8(v, Upper), _mm_cmpeq_epi8(v, Lower));
+        if constexpr (Fold)
+            return _mm_or_si128(_mm_cmpeq_epi8(v, Upper), _mm_cmpeq_epi8(v, Lower));
+        else
+            return _mm_cmpeq_epi8(v, Upper);
     }
 };
 
-struct TNeedle {
+template <bool AFold> struct TNeedle {
+    static constexpr bool Fold = AFold;
     const uint8_t* Bytes;
     size_t L;
-    bool Fold;
-    TBytePattern First, Last;
+    TBytePattern<AFold> First, Last;
 
-    TNeedle(const uint8_t* ABytes, size_t AL, bool AFold)
+    TNeedle(const uint8_t* ABytes, size_t AL)
         : Bytes(ABytes)
         , L(AL)
-        , Fold(AFold)
-        , First(ABytes[0], AFold)
-        , Last(ABytes[AL - 1], AFold)
+        , First(ABytes[0])
+        , Last(ABytes[AL - 1])
     {
     }
     // The starts among the sixteen at AAt whose first and last bytes match, one bit each.
@@ -69,7 +72,7 @@ struct TNeedle {
     }
 };
 
-const uint8_t* ScanForward(const uint8_t* AData, size_t ACount, const TNeedle& N)
+template <class TN> const uint8_t* ScanForward(const uint8_t* AData, size_t ACount, const TN& N)
 {
     const size_t starts = ACount - N.L + 1;
     int32_t verified = 0;
@@ -89,7 +92,7 @@ const uint8_t* ScanForward(const uint8_t* AData, size_t ACount, const TNeedle& N
     return nullptr;
 }
 
-const uint8_t* ScanBackward(const uint8_t* AData, size_t ACount, const TNeedle& N)
+template <class TN> const uint8_t* ScanBackward(const uint8_t* AData, size_t ACount, const TN& N)
 {
     const size_t starts = ACount - N.L + 1;
     size_t i = starts; // the starts below i are still to be looked at
@@ -115,7 +118,11 @@ const uint8_t* Scan(const uint8_t* AData, size_t ACount, const uint8_t* ANeedle,
     if (L == 1 && !AFold)
         return static_cast<const uint8_t*>(
             ABackward ? memrchr(AData, ANeedle[0], ACount) : std::memchr(AData, ANeedle[0], ACount));
-    const TNeedle needle(ANeedle, L, AFold);
+    if (AFold) {
+        const TNeedle<true> needle(ANeedle, L);
+        return ABackward ? ScanBackward(AData, ACount, needle) : ScanForward(AData, ACount, needle);
+    }
+    const TNeedle<false> needle(ANeedle, L);
     return ABackward ? ScanBackward(AData, ACount, needle) : ScanForward(AData, ACount, needle);
 }
 
