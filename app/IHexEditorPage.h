@@ -63,6 +63,15 @@ public:
     // Replaces AValue with the start addresses of the kept search matches, one line each.
     virtual void LoadSelection(QStringList& AValue) const = 0;
 
+    // ---- going to an offset, selecting all, pasting, Find All, replacing ----
+    // Caret and selection to AAddress, its row centred, as a jump Backspace steps back from.
+    virtual void GoToAddress(int64_t) { }
+    virtual void SelectAll() { }
+    // Writes the clipboard text over the bytes from the selection start; the size never changes.
+    virtual void PasteText(const QString&) { }
+    virtual void FindAll() { }
+    virtual void ShowReplaceDialog() { }
+
     // ---- the page's hex view ----
     virtual TByteViewMode ByteViewMode() const = 0;
     virtual void SetByteViewMode(TByteViewMode AValue) = 0;

@@ -176,6 +176,31 @@ void TPageFrameAdapter::LoadSelection(QStringList& AValue) const
     FFrame->LoadSelection(AValue);
 }
 
+void TPageFrameAdapter::GoToAddress(int64_t AAddress)
+{
+    FFrame->GoToAddress(AAddress);
+}
+
+void TPageFrameAdapter::SelectAll()
+{
+    FFrame->SelectAll();
+}
+
+void TPageFrameAdapter::PasteText(const QString& AText)
+{
+    FFrame->PasteText(AText);
+}
+
+void TPageFrameAdapter::FindAll()
+{
+    FFrame->FindAll();
+}
+
+void TPageFrameAdapter::ShowReplaceDialog()
+{
+    FFrame->ShowReplaceDialog();
+}
+
 void TPageFrameAdapter::FocusOnAddress(int64_t AAddress)
 {
     View().FocusOnAddress(AAddress, TCaretChangeMode::ccmSetNewSelection);

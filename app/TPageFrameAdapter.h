@@ -61,6 +61,11 @@ public:
     void GotoBookmark(int AIndex) override;
     void Search(int AStyle) override;
     void LoadSelection(QStringList& AValue) const override;
+    void GoToAddress(int64_t AAddress) override;
+    void SelectAll() override;
+    void PasteText(const QString& AText) override;
+    void FindAll() override;
+    void ShowReplaceDialog() override;
 
     TByteViewMode ByteViewMode() const override;
     void SetByteViewMode(TByteViewMode AValue) override;

@@ -32,16 +32,54 @@ TPageSearch::~TPageSearch()
     CloseProgress();
 }
 
-void TPageSearch::Search(TSearchStyle ASearchStyle)
+template <class F> auto TPageSearch::Run(F ACommand) -> decltype(ACommand())
 {
     FStartedAt = Now();
-    try {
-        FEngine.Search(ASearchStyle);
-    } catch (...) {
-        CloseProgress();
-        throw;
-    }
+    struct TClose {
+        TPageSearch& Search;
+        ~TClose() { Search.CloseProgress(); }
+    } close { *this };
+    return ACommand();
+}
+
+void TPageSearch::Search(TSearchStyle ASearchStyle)
+{
+    Run([&] { FEngine.Search(ASearchStyle); });
+}
+
+int64_t TPageSearch::FindAll()
+{
+    return Run([&] { return FEngine.FindAll(); });
+}
+
+void TPageSearch::Replace(const std::vector<uint8_t>& AReplacement)
+{
+    Run([&] { FEngine.Replace(AReplacement); });
+}
+
+int64_t TPageSearch::ReplaceAll(const std::vector<uint8_t>& AReplacement)
+{
+    return Run([&] { return FEngine.ReplaceAll(AReplacement); });
+}
+
+int64_t TPageSearch::SearchCaret()
+{
+    if (FView.CaretPosData().RowIndex < 0)
+        return -1;
+    return FView.CaretPosToAddress(FView.CaretPosData());
+}
+
+void TPageSearch::ShowSearchStatus(const std::u16string& AText)
+{
+    if (OnStatus)
+        OnStatus(QString::fromStdU16String(AText));
+}
+
+bool TPageSearch::ReplacePlaces(const std::vector<int64_t>& APlaces, const std::vector<uint8_t>& ABytes)
+{
+    // The progress dialog of the scan goes before the edit's own.
     CloseProgress();
+    return OnReplace && OnReplace(APlaces, ABytes);
 }
 
 QProgressDialog* TPageSearch::ProgressDialog() const
@@ -73,6 +111,7 @@ bool TPageSearch::GetSearchBuff(std::vector<uint8_t>& ABuff)
         // A fresh dialog every time, so its inputs start empty.
         TdlgFindData dialog(FOwner ? FOwner->window() : nullptr);
         confirmed = dialog.GetSearchBuff(ABuff);
+        FIgnoreCase = confirmed && dialog.IgnoreCase();
     }
     // The time the user spent in the dialog is not time the scan took.
     FStartedAt = Now();

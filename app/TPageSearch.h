@@ -30,8 +30,13 @@ public:
     TPageSearch& operator=(const TPageSearch&) = delete;
 
     void Search(TSearchStyle ASearchStyle);
+    // Find All, Replace and Replace All with the progress dialog of long scans.
+    int64_t FindAll();
+    void Replace(const std::vector<uint8_t>& AReplacement);
+    int64_t ReplaceAll(const std::vector<uint8_t>& AReplacement);
     bool SearchNextAvailable() const { return FEngine.SearchNextAvailable(); }
     const TDataSearch& Engine() const { return FEngine; }
+    TDataSearch& Engine() { return FEngine; }
 
     // The progress dialog of the running scan, nullptr when none is shown.
     QProgressDialog* ProgressDialog() const;
@@ -42,11 +47,22 @@ public:
     std::function<bool(std::vector<uint8_t>&)> OnGetSearchBuff;
     std::function<void(const QString&)> OnMessage;
     std::function<qint64()> OnClock;
+    // A passing note for the status bar (the search went round the end, a count).
+    std::function<void(const QString&)> OnStatus;
+    // Records the replacement of the bytes at every place as one edit; false when the page
+    // cannot write.
+    std::function<bool(const std::vector<int64_t>&, const std::vector<uint8_t>&)> OnReplace;
 
 private:
     TStream* SearchStream() override;
     int64_t SearchHighAddress() override;
     bool GetSearchBuff(std::vector<uint8_t>& ABuff) override;
+    bool SearchIgnoreCase() override { return FIgnoreCase; }
+    int64_t SearchCaret() override;
+    void ShowSearchStatus(const std::u16string& AText) override;
+    bool ReplacePlaces(const std::vector<int64_t>& APlaces, const std::vector<uint8_t>& ABytes) override;
+    // Runs one engine command with the progress dialog closed afterwards, also on errors.
+    template <class F> auto Run(F ACommand) -> decltype(ACommand());
     void DropSelectionsAtTag(int32_t ATag) override;
     void AddSelection(int32_t ATag, int64_t AFirst, int64_t ALast, TColor AColor) override;
     bool IsDarkMode() override;
@@ -67,4 +83,5 @@ private:
     qint64 FStartedAt = 0;
     qint64 FLastShownAt = 0;
     QPointer<QProgressDialog> FProgress;
+    bool FIgnoreCase = false;
 };

@@ -64,6 +64,10 @@ TPageFrame::TPageFrame(QWidget* AOwner)
     InitHexView();
     FSearch = std::make_unique<TPageSearch>(
         this, *FHexView, [this]() -> TStream* { return FDoc.Buffer(); }, [this] { return FDoc.HighAddress(); });
+    FSearch->OnStatus = [this](const QString& AText) { StatusMessage(AText); };
+    FSearch->OnReplace = [this](const std::vector<int64_t>& APlaces, const std::vector<uint8_t>& ABytes) {
+        return ReplacePlaces(APlaces, ABytes);
+    };
     OnFileProblem = [this](const QString& AMessage) { QMessageBox::critical(window(), QString(), AMessage); };
     OnNotice = [this](const QString& AMessage) { QMessageBox::information(window(), QString(), AMessage); };
     OnConfirmReload = [this](const QString& AMessage) {

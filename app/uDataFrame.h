@@ -2,6 +2,7 @@
 // shows it, the edit history with its change marks, and the bookmarks.
 #pragma once
 
+#include "app/uReplaceData.h"
 #include "document/TDataSearch.h"
 #include "document/TDocumentFile.h"
 #include "document/TEditHistory.h"
@@ -114,6 +115,25 @@ public:
     // data), for a value's few bytes. Raises "Stream is read-only" on a read-only page.
     void WriteBytes(int64_t AAddress, const std::vector<uint8_t>& ABytes);
 
+    // ---- uDataFrameEdit.cpp: going to an offset, selecting all, pasting, replacing ----
+    // Moves caret and selection to AAddress with its row in the middle, as a jump that
+    // Backspace steps back from.
+    void GoToAddress(int64_t AAddress);
+    // Selects every byte of the data.
+    void SelectAll();
+    // Writes the clipboard's AText over the bytes from the selection start (or the caret): as
+    // hexadecimal bytes when it is nothing else, else as text in the view's encoding. The size
+    // never changes: bytes past the end are left out, with a message saying how many. Returns
+    // the number of bytes written.
+    int64_t PasteText(const QString& AText);
+    // Records one edit that writes ABytes at each of APlaces; false on a read-only page.
+    bool ReplacePlaces(const std::vector<int64_t>& APlaces, const std::vector<uint8_t>& ABytes);
+    // Marks every match of the search bytes as kept (asking for them when there are none).
+    void FindAll();
+    // Opens the replace dialog for this page; OnReplaceDialog runs it instead of exec() in tests.
+    void ShowReplaceDialog();
+    std::function<void(TdlgReplaceData&)> OnReplaceDialog;
+
     // Bookmarks 0..9, each on the first byte of a row.
     bool BookmarkPresent(int Index) const;
     bool CanToggleBookmark() const;
@@ -159,6 +179,7 @@ private:
         const char16_t* AToken, int32_t& ATokenLen);
 
     void InitHexView();
+    void RunReplaceCommand(TdlgReplaceData& ADialog, TdlgReplaceData::TCommand ACommand);
     TUndoRec UndoRecAt(int64_t AAddress) const;
     void PushUndo(TUndoRec ARec);
     void RestoreCaret(const TUndoRec& ARec);

@@ -2,9 +2,11 @@
 // hexadecimal input, and the conversions of each input into bytes.
 #include "app/uFindData.h"
 
+#include "document/TOffsetInput.h"
 #include "view/TCharEncoder.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,14 +59,7 @@ std::vector<uint8_t> Latin1Bytes(const QString& AText)
 
 int HexDigitValue(QChar c)
 {
-    char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
+    return ::HexDigitValue(c.unicode());
 }
 
 // Blanks and control characters, as a trim removes them.
@@ -126,6 +121,12 @@ std::vector<uint8_t> UnicodeBytes(const QString& AText)
     return out;
 }
 
+std::vector<uint8_t> Utf8Bytes(const QString& AText)
+{
+    const QByteArray utf8 = AText.toUtf8();
+    return std::vector<uint8_t>(utf8.begin(), utf8.end());
+}
+
 bool HexBytes(const QString& AText, std::vector<uint8_t>& ABytes)
 {
     qsizetype first = 0, last = AText.size();
@@ -161,7 +162,7 @@ TdlgFindData::TdlgFindData(QWidget* AOwner)
 {
     setObjectName("dlgFindData");
     setWindowTitle(tr("Quillon - 数据搜索"));
-    setFixedSize(489, 191);
+    setFixedSize(489, 218);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     setFont(font);
@@ -176,22 +177,30 @@ TdlgFindData::TdlgFindData(QWidget* AOwner)
     };
     Label1 = label(QStringLiteral("ASCII"), 16, 11, 28, 13);
     edAnsi = new QLineEdit(this);
-    edAnsi->setGeometry(80, 8, 401, 21);
+    edAnsi->setGeometry(80, 8, 300, 21);
+    chkIgnoreCase = new QCheckBox(tr("不区分大小写"), this);
+    chkIgnoreCase->setToolTip(QStringLiteral("Case-insensitive"));
+    chkIgnoreCase->setGeometry(388, 8, 95, 21);
     Label2 = label(QStringLiteral("UNICODE"), 16, 38, 46, 13);
     edUnicode = new QLineEdit(this);
     edUnicode->setGeometry(80, 35, 401, 21);
-    Label3 = label(QStringLiteral("HEX"), 16, 67, 19, 13);
+    LabelUtf8 = label(QStringLiteral("UTF-8"), 16, 65, 30, 13);
+    edUtf8 = new QLineEdit(this);
+    edUtf8->setGeometry(80, 62, 401, 21);
+    Label3 = label(QStringLiteral("HEX"), 16, 94, 19, 13);
     edHex = new QPlainTextEdit(this);
-    edHex->setGeometry(80, 64, 401, 89);
+    edHex->setGeometry(80, 91, 401, 89);
     edHex->setTabChangesFocus(true);
     btnSearch = new QPushButton(tr("搜索"), this);
-    btnSearch->setGeometry(325, 159, 75, 25);
+    btnSearch->setGeometry(325, 186, 75, 25);
     btnSearch->setDefault(true);
     btnCancel = new QPushButton(tr("取消"), this);
-    btnCancel->setGeometry(406, 159, 75, 25);
+    btnCancel->setGeometry(406, 186, 75, 25);
 
-    setTabOrder(edAnsi, edUnicode);
-    setTabOrder(edUnicode, edHex);
+    setTabOrder(edAnsi, chkIgnoreCase);
+    setTabOrder(chkIgnoreCase, edUnicode);
+    setTabOrder(edUnicode, edUtf8);
+    setTabOrder(edUtf8, edHex);
     setTabOrder(edHex, btnCancel);
     setTabOrder(btnCancel, btnSearch);
     edAnsi->setFocus();
@@ -200,10 +209,12 @@ TdlgFindData::TdlgFindData(QWidget* AOwner)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(edAnsi, &QLineEdit::textChanged, this, [this] { edAnsiChange(); });
     connect(edUnicode, &QLineEdit::textChanged, this, [this] { edUnicodeChange(); });
+    connect(edUtf8, &QLineEdit::textChanged, this, [this] { edUtf8Change(); });
     connect(edHex, &QPlainTextEdit::textChanged, this, [this] { edHexChange(); });
 
     // The dialog sees the keys of its inputs first: Enter confirms from any of them.
-    for (QWidget* w : { static_cast<QWidget*>(edAnsi), static_cast<QWidget*>(edUnicode), static_cast<QWidget*>(edHex) })
+    for (QWidget* w : { static_cast<QWidget*>(edAnsi), static_cast<QWidget*>(edUnicode), static_cast<QWidget*>(edUtf8),
+             static_cast<QWidget*>(edHex) })
         w->installEventFilter(this);
 }
 
@@ -221,6 +232,7 @@ void TdlgFindData::InputChanged(QWidget* ASource, const std::function<void()>& A
     if (FInUpdateMode)
         return;
     FInUpdateMode = true;
+    FSource = ASource;
     try {
         ClearInputsBut(ASource);
         ACompute();
@@ -237,6 +249,8 @@ void TdlgFindData::ClearInputsBut(QWidget* AKeep)
         edAnsi->clear();
     if (AKeep != edUnicode)
         edUnicode->clear();
+    if (AKeep != edUtf8)
+        edUtf8->clear();
     if (AKeep != edHex)
         edHex->clear();
 }
@@ -249,6 +263,16 @@ void TdlgFindData::edAnsiChange()
 void TdlgFindData::edUnicodeChange()
 {
     InputChanged(edUnicode, [this] { FSearchBuff = UnicodeBytes(edUnicode->text()); });
+}
+
+void TdlgFindData::edUtf8Change()
+{
+    InputChanged(edUtf8, [this] { FSearchBuff = Utf8Bytes(edUtf8->text()); });
+}
+
+bool TdlgFindData::IgnoreCase() const
+{
+    return FSource == edAnsi && chkIgnoreCase->isChecked();
 }
 
 void TdlgFindData::edHexChange()

@@ -1,5 +1,6 @@
-// TdlgFindData: the modal dialog that asks for the bytes to search, typed as ANSI text,
-// Unicode text or hexadecimal digits; the input edited last gives the bytes.
+// TdlgFindData: the modal dialog that asks for the bytes to search, typed as ANSI text (in
+// either case, when asked), Unicode text, UTF-8 text or hexadecimal digits; the input edited
+// last gives the bytes.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QCheckBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -20,6 +22,8 @@ class QPushButton;
 std::vector<uint8_t> AnsiBytes(const QString& AText, int32_t ACodePage = 0);
 // AText as UTF-16 little-endian, low byte first.
 std::vector<uint8_t> UnicodeBytes(const QString& AText);
+// AText as UTF-8.
+std::vector<uint8_t> Utf8Bytes(const QString& AText);
 // Hexadecimal digits, spaces between them ignored ("4 1" is 0x41). Leading and trailing blanks
 // and control characters are dropped. A last digit without a partner is a byte of its own
 // ("41 4" gives 41 04). False for any other character.
@@ -40,6 +44,8 @@ public:
 
     // The bytes of the input edited last.
     const std::vector<uint8_t>& SearchBuff() const { return FSearchBuff; }
+    // The bytes come from the ASCII input and its letters match in either case.
+    bool IgnoreCase() const;
 
     // Filters a character typed into the hexadecimal input: backspace, Ctrl+V and hexadecimal
     // digits pass, a-f turned into A-F; anything else becomes 0, which means the key is dropped.
@@ -53,6 +59,9 @@ public:
     QLineEdit* edAnsi;
     QLabel* Label2;
     QLineEdit* edUnicode;
+    QCheckBox* chkIgnoreCase;
+    QLabel* LabelUtf8;
+    QLineEdit* edUtf8;
     QLabel* Label3;
     QPlainTextEdit* edHex;
     QPushButton* btnSearch;
@@ -64,6 +73,7 @@ protected:
 private:
     void edAnsiChange();
     void edUnicodeChange();
+    void edUtf8Change();
     void edHexChange();
     // Runs one input's handler: empties the other inputs and takes the bytes from ACompute,
     // with the other handlers held off meanwhile.
@@ -72,5 +82,6 @@ private:
     bool FilterHexKey(QKeyEvent* AEvent);
 
     bool FInUpdateMode = false;
+    QWidget* FSource = nullptr;
     std::vector<uint8_t> FSearchBuff;
 };

@@ -23,6 +23,7 @@ class QMenu;
 class QTabWidget;
 class TCommand;
 class TDataInspectorPanel;
+class TdlgGoto;
 class THexViewCopyAction;
 class TShortcutRouter;
 class TStatusPanel;
@@ -69,6 +70,8 @@ public:
     std::function<void()> OnRefreshSelections;
     // Confirms allowing writes to a block device; AMessage names the device and its size.
     std::function<bool(const QString& AMessage)> OnConfirmDeviceWriting;
+    // The Go To dialog: true when it was accepted (default: exec()).
+    std::function<bool(TdlgGoto&)> OnGotoDialog;
 
     // ---- pages and tabs ----
     int PageCount() const;
@@ -169,6 +172,10 @@ private:
     void RememberOpened(IHexEditorPage& APage, const QString& APath);
     void acReadOnlyExecute();
     void acAllowWritingExecute();
+    // uMainNavigation.cpp: Go To, Select All, Paste, Find Previous, Find All, Replace
+    void CreateNavigationCommands();
+    void CreateNavigationMenus();
+    void acGoToExecute();
 
     // uMainMenus.cpp: main menu, view context menu, tab strip context menu
     void CreateMenus();

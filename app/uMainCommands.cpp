@@ -207,6 +207,7 @@ void TdlgHexEditor::CreateCommands()
     CreateToolCommands();
     CreateDocumentCommands();
     BindCommandRules();
+    CreateNavigationCommands();
 }
 
 void TdlgHexEditor::BindCommandRules()

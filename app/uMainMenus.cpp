@@ -175,6 +175,8 @@ void TdlgHexEditor::CreateMenus()
     AddEntry(FTabPopupMenu, QStringLiteral("acCloseAll"), tr("关闭所有"));
     AddEntry(FTabPopupMenu, QStringLiteral("acCloseRight"), tr("向右关闭所有"));
 
+    CreateNavigationMenus();
+
     // A menu about to open shows the states of this moment, not those of the last idle time.
     for (QMenu* menu : findChildren<QMenu*>()) {
         menu->setToolTipsVisible(true);

@@ -1,5 +1,5 @@
-// A search that finds nothing in a page-cached 1 GiB file, through the document's shown window,
-// against memmem and memcpy over the same bytes held in memory.
+// A search that finds nothing in a page-cached 1 GiB file, forwards and backwards, through the
+// document's shown window, against memmem and memcpy over the same bytes held in memory.
 #include "BenchFiles.h"
 
 #include "document/TDataSearch.h"
@@ -54,18 +54,29 @@ private:
     TStream* FStream;
 };
 
-void MetricSearchNothing(benchmark::State& AState)
+// The whole file scanned forwards (a new search) or backwards (Find Previous from the end).
+void SearchNothing(benchmark::State& AState, TSearchStyle AStyle)
 {
     TDocumentFile doc;
     std::unique_ptr<TBufferedStream> shown = doc.Attach(doc.OpenStream(SearchFile()), SearchFile());
     TScanHost host(shown.get());
     TDataSearch search(host);
     for (auto _ : AState)
-        search.Search(TSearchStyle::ssNew);
+        search.Search(AStyle);
     if (host.Found != 0 || host.Message != u"No data available")
         AState.SkipWithError("the search found something");
     AState.SetBytesProcessed(int64_t(AState.iterations()) * FileSize);
     doc.Close();
+}
+
+void MetricSearchNothing(benchmark::State& AState)
+{
+    SearchNothing(AState, TSearchStyle::ssNew);
+}
+
+void MetricSearchBackNothing(benchmark::State& AState)
+{
+    SearchNothing(AState, TSearchStyle::ssPrevious);
 }
 
 // The same bytes in memory, read once before timing.
@@ -115,6 +126,7 @@ void BaselineMemcpy(benchmark::State& AState)
 } // namespace
 
 BENCHMARK(MetricSearchNothing)->Name("Metric/SearchNothing1GiB")->Unit(benchmark::kMillisecond);
+BENCHMARK(MetricSearchBackNothing)->Name("Metric/SearchBackNothing1GiB")->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineMemmem)->Name("Baseline/Memmem1GiB")->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineMemcpy)->Name("Baseline/Memcpy1GiB")->Unit(benchmark::kMillisecond);
 

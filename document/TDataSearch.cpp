@@ -1,5 +1,6 @@
-// The forward byte search of a document page: chunked reads through the page's read window,
-// a vectorised scan backed by memmem inside each chunk, the current and kept matches as tagged extra selections.
+// The byte search of a document page: chunked reads through the page's read window in either
+// direction, the scanners of TByteScan inside each chunk, one wrap round the data, the current
+// and kept matches as tagged extra selections, and the replacements as one edit.
 #include "document/TDataSearch.h"
 
 #include "document/uDataStream.h"
@@ -7,47 +8,20 @@
 
 #include <algorithm>
 #include <cstring>
-#include <emmintrin.h>
 #include <limits>
 
 namespace
 {
 
-// Candidates verified in one call before the rest is left to memmem, whose time is linear
-// whatever the bytes: data made of the needle's own first and last bytes would otherwise cost
-// a comparison at every position.
-constexpr int32_t MaxVerifications = 64;
+std::u16string CountText(int64_t ACount, const char* AOne, const char* AMany)
+{
+    const std::string text = std::to_string(ACount) + (ACount == 1 ? AOne : AMany);
+    return std::u16string(text.begin(), text.end());
+}
+
+const char16_t* const KeptListFull = u"The list of kept matches is full: one search keeps at most 1,000,000 matches.";
 
 } // namespace
-
-const uint8_t* FindBytes(const uint8_t* AData, size_t ACount, const uint8_t* ANeedle, size_t L)
-{
-    if (L == 0 || ACount < L)
-        return nullptr;
-    if (L == 1)
-        return static_cast<const uint8_t*>(std::memchr(AData, ANeedle[0], ACount));
-    // Sixteen start positions at a time: only where both the first and the last byte of the
-    // needle match is the middle compared.
-    const __m128i first = _mm_set1_epi8(char(ANeedle[0]));
-    const __m128i last = _mm_set1_epi8(char(ANeedle[L - 1]));
-    const size_t starts = ACount - L + 1;
-    int32_t verified = 0;
-    size_t i = 0;
-    for (; i + 16 <= starts; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AData + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AData + i + L - 1));
-        auto mask = uint32_t(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
-        while (mask != 0) {
-            const size_t at = i + size_t(__builtin_ctz(mask));
-            if (std::memcmp(AData + at + 1, ANeedle + 1, L - 2) == 0)
-                return AData + at;
-            if (++verified > MaxVerifications)
-                return static_cast<const uint8_t*>(memmem(AData + at + 1, ACount - at - 1, ANeedle, L));
-            mask &= mask - 1;
-        }
-    }
-    return i < starts ? static_cast<const uint8_t*>(memmem(AData + i, ACount - i, ANeedle, L)) : nullptr;
-}
 
 TColor GetSearchColor(bool AFound, bool ADarkMode)
 {
@@ -69,115 +43,339 @@ int32_t TDataSearch::ChunkSize(size_t L)
     return int32_t(std::max<size_t>(DefaultChunkSize, 2 * L));
 }
 
+void TDataSearch::SetSearchBuff(const std::vector<uint8_t>& ABuff, bool AIgnoreCase)
+{
+    if (ABuff == FSearchBuff && AIgnoreCase == FIgnoreCase && FActive)
+        return;
+    FSearchBuff = ABuff;
+    FIgnoreCase = AIgnoreCase;
+    FCurrent = -1;
+    FFirstFound = -1;
+    FHasSearchResult = false;
+    FKeptCount = 0;
+    FActive = !FSearchBuff.empty();
+}
+
+bool TDataSearch::NewSearch()
+{
+    std::vector<uint8_t> buff;
+    // A cancelled dialog leaves the previous search as it was.
+    if (!FHost.GetSearchBuff(buff))
+        return false;
+    FActive = false;
+    SetSearchBuff(buff, FHost.SearchIgnoreCase());
+    return true;
+}
+
 void TDataSearch::Search(TSearchStyle ASearchStyle)
 {
-    if (ASearchStyle != TSearchStyle::ssNew && !SearchNextAvailable())
-        ASearchStyle = TSearchStyle::ssNew;
-    switch (ASearchStyle) {
-    case TSearchStyle::ssNew:
-        // A cancelled dialog leaves the previous search as it was.
-        if (!FHost.GetSearchBuff(FSearchBuff))
-            return;
-        FSearchPos = 0;
-        FHasSearchResult = false;
-        FKeptCount = 0;
-        break;
-    case TSearchStyle::ssContinue:
-        break;
-    case TSearchStyle::ssSelAndContinue: {
+    const bool backward = ASearchStyle == TSearchStyle::ssPrevious;
+    if (ASearchStyle == TSearchStyle::ssNew || !SearchNextAvailable()) {
+        if (NewSearch())
+            DoSearch(backward);
+        return;
+    }
+    if (ASearchStyle == TSearchStyle::ssSelAndContinue && FCurrent >= 0) {
         if (FKeptCount >= MaxKeptMatches) {
-            FHost.ShowSearchMessage(u"The list of kept matches is full: one search keeps at most 1,000,000 matches.");
+            FHost.ShowSearchMessage(KeptListFull);
             return;
         }
         ++FKeptCount;
-        int64_t L = int64_t(FSearchBuff.size());
         FHost.DropSelectionsAtTag(SearchCurrentTag);
-        FHost.AddSelection(SearchKeptTag, FSearchPos - L, FSearchPos - 1, GetSearchColor(false, FHost.IsDarkMode()));
-        break;
+        FHost.AddSelection(SearchKeptTag, FCurrent, FCurrent + int64_t(FSearchBuff.size()) - 1,
+            GetSearchColor(false, FHost.IsDarkMode()));
     }
-    }
-    DoSearch();
+    DoSearch(backward);
 }
 
-void TDataSearch::DoSearch()
+// Find Next goes on behind the current match while the caret is still on it, else from the caret.
+int64_t TDataSearch::ForwardStart()
 {
-    TStream* stream = FHost.SearchStream();
-    if (!stream || FSearchBuff.empty())
+    const int64_t L = int64_t(FSearchBuff.size());
+    const int64_t caret = FHost.SearchCaret();
+    if (FCurrent >= 0 && (caret < 0 || (caret >= FCurrent && caret < FCurrent + L)))
+        return FCurrent + L;
+    return std::max<int64_t>(caret, 0);
+}
+
+// Find Previous looks for matches that start before the current match, or before the caret.
+int64_t TDataSearch::BackwardStart()
+{
+    const int64_t L = int64_t(FSearchBuff.size());
+    const int64_t caret = FHost.SearchCaret();
+    if (FCurrent >= 0 && (caret < 0 || (caret >= FCurrent && caret < FCurrent + L)))
+        return FCurrent;
+    return caret >= 0 ? caret : FHost.SearchHighAddress();
+}
+
+void TDataSearch::DoSearch(bool ABackward)
+{
+    if (!FHost.SearchStream() || FSearchBuff.empty())
         return;
     const int64_t L = int64_t(FSearchBuff.size());
     const int64_t high = FHost.SearchHighAddress();
-    const int32_t chunkSize = ChunkSize(FSearchBuff.size());
-    if (FChunk.size() < size_t(chunkSize))
-        FChunk.resize(size_t(chunkSize));
-
-    // The scan walks a position of its own: FSearchPos moves only on a match, so a search
-    // stopped half-way leaves everything as after the last match.
-    int64_t pos = FSearchPos;
-    int64_t nextReport = pos + ProgressStep;
-    bool found = false;
-    while (pos <= high - L) {
-        if (pos >= nextReport) {
-            if (!FHost.SearchProgress(pos))
-                return;
-            nextReport = pos + ProgressStep;
+    const int64_t start = ABackward ? BackwardStart() : ForwardStart();
+    // Forwards: the matches that start at or after the start, then, round the end, those that
+    // start before it. Backwards the other way round. Each start is looked at once.
+    const int64_t beforeEnd = std::min(high, start + L - 1);
+    int64_t hit = -1;
+    TScan result = ABackward ? ScanRange(0, beforeEnd, true, hit) : ScanRange(start, high, false, hit);
+    bool wrapped = false;
+    if (result == TScan::NotFound) {
+        const int64_t from = ABackward ? std::max<int64_t>(start, 0) : 0;
+        const int64_t to = ABackward ? high : beforeEnd;
+        if (to - from >= L) {
+            wrapped = true;
+            result = ScanRange(from, to, ABackward, hit);
         }
-        int32_t want = int32_t(std::min<int64_t>(chunkSize, high - pos));
+    }
+    if (result == TScan::Stopped)
+        return;
+    if (result == TScan::NotFound) {
+        // Nothing anywhere: the search goes idle, so the next "Find Next" asks for new bytes.
+        FCurrent = -1;
+        FActive = false;
+        FHost.ShowSearchMessage(FHasSearchResult ? u"All data found" : u"No data available");
+        return;
+    }
+    const bool roundDone = wrapped && hit == FFirstFound;
+    MarkMatch(hit);
+    if (wrapped)
+        FHost.ShowSearchStatus(ABackward ? u"The search passed the start of the data and went on from the end."
+                                         : u"The search passed the end of the data and went on from the start.");
+    if (roundDone)
+        FHost.ShowSearchMessage(u"All data found");
+}
+
+TDataSearch::TScan TDataSearch::ScanRange(int64_t AFrom, int64_t ATo, bool ABackward, int64_t& AHit)
+{
+    FNextReport = ABackward ? ATo - ProgressStep : AFrom + ProgressStep;
+    return ABackward ? ScanBackward(AFrom, ATo, AHit) : ScanForward(AFrom, ATo, AHit);
+}
+
+bool TDataSearch::Progress(int64_t APos, bool ABackward)
+{
+    if (ABackward ? APos > FNextReport : APos < FNextReport)
+        return true;
+    if (!FHost.SearchProgress(APos))
+        return false;
+    FNextReport = ABackward ? APos - ProgressStep : APos + ProgressStep;
+    return true;
+}
+
+TDataSearch::TScan TDataSearch::ScanForward(int64_t AFrom, int64_t ATo, int64_t& AHit)
+{
+    TStream& stream = *FHost.SearchStream();
+    const int64_t L = int64_t(FSearchBuff.size());
+    const int32_t chunkSize = ChunkSize(FSearchBuff.size());
+    // The scan walks a position of its own: the state moves only on a match, so a search
+    // stopped half-way leaves everything as after the last match.
+    for (int64_t pos = AFrom; pos <= ATo - L;) {
+        if (!Progress(pos, false))
+            return TScan::Stopped;
+        const auto want = int32_t(std::min<int64_t>(chunkSize, ATo - pos));
         int32_t got = 0;
-        const uint8_t* chunk = ReadChunk(*stream, pos, want, got);
+        // A chunk of a window moves the scan on by one progress step exactly.
+        const uint8_t* chunk = ReadChunk(stream, pos, want, std::min(ATo - pos, ProgressStep + L - 1), got);
         if (got <= 0)
             break;
-        if (FindInChunk(pos, chunk, got)) {
-            found = true;
-            break;
+        if (const uint8_t* hit = Find(chunk, got, false)) {
+            AHit = pos + (hit - chunk);
+            return TScan::Found;
         }
         // A chunk that reaches the end of the data (or a stream that ends early) was the last.
-        if (got < want || pos + got >= high)
+        if (got < want || pos + got >= ATo)
             break;
         // The next chunk starts at the first start position not yet examined: it overlaps this
         // one by L - 1 bytes, so a match across the border is found there.
         pos += got - L + 1;
     }
-    if (found && FSearchPos <= high - L)
-        return;
-    // Nothing more can begin: say how the search went and go idle, so that the next
-    // "Find Next" asks for new search bytes.
-    FSearchPos = 0;
-    FHost.ShowSearchMessage(FHasSearchResult ? u"All data found" : u"No data available");
+    return TScan::NotFound;
 }
 
-const uint8_t* TDataSearch::ReadChunk(TStream& AStream, int64_t APos, int32_t AWant, int32_t& AGot)
+TDataSearch::TScan TDataSearch::ScanBackward(int64_t AFrom, int64_t ATo, int64_t& AHit)
+{
+    TStream& stream = *FHost.SearchStream();
+    const int64_t L = int64_t(FSearchBuff.size());
+    const int32_t chunkSize = ChunkSize(FSearchBuff.size());
+    // Bytes past the end of a stream that ended early hold no match.
+    int64_t end = std::min(ATo, stream.Size());
+    FWindowStart = -1;
+    while (end - AFrom >= L) {
+        if (!Progress(end, true))
+            return TScan::Stopped;
+        const auto want = int32_t(std::min<int64_t>(chunkSize, end - AFrom));
+        int32_t got = 0;
+        const uint8_t* chunk
+            = ReadChunkBefore(stream, AFrom, end, want, std::min(end - AFrom, ProgressStep + L - 1), got);
+        if (got < L)
+            break;
+        if (const uint8_t* hit = Find(chunk, got, true)) {
+            AHit = end - got + (hit - chunk);
+            return TScan::Found;
+        }
+        if (end - got <= AFrom)
+            break;
+        // The chunk before overlaps this one by L - 1 bytes: a match across the border ends there.
+        end = end - got + L - 1;
+    }
+    return TScan::NotFound;
+}
+
+const uint8_t* TDataSearch::Find(const uint8_t* AChunk, int32_t ACount, bool ALast) const
+{
+    const uint8_t* needle = FSearchBuff.data();
+    const size_t L = FSearchBuff.size(), n = size_t(ACount);
+    if (FIgnoreCase)
+        return ALast ? FindLastBytesIgnoreCase(AChunk, n, needle, L) : FindBytesIgnoreCase(AChunk, n, needle, L);
+    return ALast ? FindLastBytes(AChunk, n, needle, L) : FindBytes(AChunk, n, needle, L);
+}
+
+const uint8_t* TDataSearch::ReadChunk(TStream& AStream, int64_t APos, int32_t AWant, int64_t AMax, int32_t& AGot)
 {
     AStream.Seek(APos, TSeekOrigin::soBeginning);
-    // A chunk that lies whole in a read window is searched where it lies: copying it out cost
-    // as much as the search itself. A chunk across the window's end is read as before.
+    // A chunk that lies whole in a read window is searched where it lies, as much of the window
+    // as AMax allows: copying it out cost as much as the search itself. A chunk across the
+    // window's end is read as before.
     if (auto* window = dynamic_cast<TBufferedStream*>(&AStream)) {
         int32_t available = 0;
         const uint8_t* bytes = window->Peek(available);
         if (bytes && available >= AWant) {
-            AGot = AWant;
-            AStream.Seek(APos + AWant, TSeekOrigin::soBeginning);
+            AGot = int32_t(std::clamp<int64_t>(available, AWant, std::max<int64_t>(AMax, AWant)));
+            AStream.Seek(APos + AGot, TSeekOrigin::soBeginning);
             return bytes;
         }
     }
+    if (FChunk.size() < size_t(AWant))
+        FChunk.resize(size_t(AWant));
     AGot = AStream.Read(FChunk.data(), AWant);
     return FChunk.data();
 }
 
-bool TDataSearch::FindInChunk(int64_t ABase, const uint8_t* AChunk, int32_t ACount)
+const uint8_t* TDataSearch::ReadChunkBefore(
+    TStream& AStream, int64_t AFloor, int64_t AEnd, int32_t AWant, int64_t AMax, int32_t& AGot)
 {
-    const uint8_t* hit = FindBytes(AChunk, size_t(ACount), FSearchBuff.data(), FSearchBuff.size());
-    if (!hit)
-        return false;
-    MarkMatch(ABase + (hit - AChunk));
-    return true;
+    AGot = 0;
+    if (auto* window = dynamic_cast<TBufferedStream*>(&AStream)) {
+        // The window is filled forwards from where it starts, so it is placed to end at AEnd: the
+        // chunks before this one are then in it too. Something else may have moved it between
+        // two chunks; looking at its start again refills it there only then.
+        if (FWindowStart < 0 || FWindowStart > AEnd - AWant)
+            FWindowStart = std::max(AFloor, AEnd - int64_t(window->BuffSize()));
+        AStream.Seek(FWindowStart, TSeekOrigin::soBeginning);
+        int32_t available = 0;
+        const uint8_t* bytes = window->Peek(available);
+        if (bytes && FWindowStart + available >= AEnd) {
+            const int64_t from = std::max(FWindowStart, AEnd - std::max<int64_t>(AMax, AWant));
+            AGot = int32_t(AEnd - from);
+            return bytes + (from - FWindowStart);
+        }
+    }
+    if (FChunk.size() < size_t(AWant))
+        FChunk.resize(size_t(AWant));
+    AStream.Seek(AEnd - AWant, TSeekOrigin::soBeginning);
+    const int32_t got = AStream.Read(FChunk.data(), AWant);
+    // A short read leaves a gap before AEnd: there is nothing to search backwards from then.
+    AGot = got == AWant ? got : 0;
+    return FChunk.data();
 }
 
 void TDataSearch::MarkMatch(int64_t AAddress)
 {
     const int64_t L = int64_t(FSearchBuff.size());
     FHasSearchResult = true;
+    FCurrent = AAddress;
+    if (FFirstFound < 0)
+        FFirstFound = AAddress;
     FHost.DropSelectionsAtTag(SearchCurrentTag);
     FHost.AddSelection(SearchCurrentTag, AAddress, AAddress + L - 1, GetSearchColor(true, FHost.IsDarkMode()));
     FHost.FocusOnAddress(AAddress);
-    FSearchPos = AAddress + L;
+}
+
+// ---- Find All and replacing ------------------------------------------------------------------------
+
+TDataSearch::TScan TDataSearch::CollectMatches(std::vector<int64_t>& APlaces, bool& AFull)
+{
+    APlaces.clear();
+    AFull = false;
+    if (!FHost.SearchStream() || FSearchBuff.empty())
+        return TScan::NotFound;
+    const int64_t L = int64_t(FSearchBuff.size());
+    const int64_t high = FHost.SearchHighAddress();
+    FNextReport = ProgressStep;
+    for (int64_t pos = 0;;) {
+        int64_t hit = -1;
+        const TScan result = ScanForward(pos, high, hit);
+        if (result != TScan::Found)
+            return result;
+        if (int64_t(APlaces.size()) >= MaxKeptMatches) {
+            AFull = true;
+            return TScan::Found;
+        }
+        APlaces.push_back(hit);
+        pos = hit + L;
+    }
+}
+
+int64_t TDataSearch::FindAll()
+{
+    if (FSearchBuff.empty() && !NewSearch())
+        return -1;
+    std::vector<int64_t> places;
+    bool full = false;
+    if (CollectMatches(places, full) == TScan::Stopped)
+        return -1;
+    const int64_t L = int64_t(FSearchBuff.size());
+    const TColor color = GetSearchColor(false, FHost.IsDarkMode());
+    FHost.DropSelectionsAtTag(SearchKeptTag);
+    for (int64_t at : places)
+        FHost.AddSelection(SearchKeptTag, at, at + L - 1, color);
+    FKeptCount = int64_t(places.size());
+    if (places.empty())
+        FHost.ShowSearchMessage(u"No data available");
+    else
+        FHost.ShowSearchStatus(CountText(FKeptCount, " match found.", " matches found."));
+    if (full)
+        FHost.ShowSearchMessage(KeptListFull);
+    return FKeptCount;
+}
+
+bool TDataSearch::CurrentMatchHolds()
+{
+    const int64_t caret = FHost.SearchCaret();
+    const int64_t L = int64_t(FSearchBuff.size());
+    TStream* stream = FHost.SearchStream();
+    if (FCurrent < 0 || !stream || (caret >= 0 && (caret < FCurrent || caret >= FCurrent + L)))
+        return false;
+    // The bytes may have been typed over since the match was found.
+    FChunk.resize(std::max(FChunk.size(), FSearchBuff.size()));
+    stream->Seek(FCurrent, TSeekOrigin::soBeginning);
+    return stream->Read(FChunk.data(), int32_t(L)) == L && Find(FChunk.data(), int32_t(L), false) == FChunk.data();
+}
+
+void TDataSearch::Replace(const std::vector<uint8_t>& AReplacement)
+{
+    if (CurrentMatchHolds() && !FHost.ReplacePlaces({ FCurrent }, AReplacement))
+        return;
+    DoSearch(false);
+}
+
+int64_t TDataSearch::ReplaceAll(const std::vector<uint8_t>& AReplacement)
+{
+    std::vector<int64_t> places;
+    bool full = false;
+    if (CollectMatches(places, full) == TScan::Stopped)
+        return -1;
+    if (places.empty()) {
+        FHost.ShowSearchMessage(u"No data available");
+        return 0;
+    }
+    if (!FHost.ReplacePlaces(places, AReplacement))
+        return -1;
+    FHost.DropSelectionsAtTag(SearchCurrentTag);
+    FCurrent = -1;
+    FHost.ShowSearchStatus(CountText(int64_t(places.size()), " match replaced.", " matches replaced."));
+    if (full)
+        FHost.ShowSearchMessage(u"Replace All stopped after 1,000,000 matches: run it again for the rest.");
+    return int64_t(places.size());
 }

@@ -1,7 +1,8 @@
-// TDataSearch: the forward search for a byte sequence in the shown bytes of a document, one
-// match per command, and the state that lets the next command go on behind the last match.
+// TDataSearch: the search for a byte sequence in the shown bytes of a document, forwards or
+// backwards from the caret with one wrap round the data, Find All, and Replace / Replace All.
 #pragma once
 
+#include "document/TByteScan.h"
 #include "view/KvTypes.h"
 
 #include <cstdint>
@@ -10,16 +11,13 @@
 
 class TStream;
 
-// The first place where the L bytes of ANeedle occur in the ACount bytes at AData, as memmem
-// finds it; nullptr when there is none or L is 0.
-const uint8_t* FindBytes(const uint8_t* AData, size_t ACount, const uint8_t* ANeedle, size_t L);
-
-// A new search with the dialog, the next match, or the next match after keeping the current one.
-enum class TSearchStyle : uint8_t { ssNew, ssContinue, ssSelAndContinue };
+// A new search with the dialog, the next match, the next match after keeping the current one,
+// or the previous match.
+enum class TSearchStyle : uint8_t { ssNew, ssContinue, ssSelAndContinue, ssPrevious };
 
 // Tags of the view's extra selections that the search puts there.
 constexpr int32_t SearchCurrentTag = 1; // the current match: at most one
-constexpr int32_t SearchKeptTag = 2; // matches kept by "Select and Find Next": any number
+constexpr int32_t SearchKeptTag = 2; // matches kept by "Select and Find Next" or Find All
 
 // The colour of the current match (AFound) or of a kept one, on a light or a dark view.
 TColor GetSearchColor(bool AFound, bool ADarkMode);
@@ -35,6 +33,10 @@ public:
     virtual int64_t SearchHighAddress() = 0;
     // Asks the user for new search bytes; false, ABuff untouched, when cancelled or empty.
     virtual bool GetSearchBuff(std::vector<uint8_t>& ABuff) = 0;
+    // Whether the search bytes last confirmed match ASCII letters in either case.
+    virtual bool SearchIgnoreCase() { return false; }
+    // The caret's address, where Find Next and Find Previous start; -1 when there is none.
+    virtual int64_t SearchCaret() { return -1; }
 
     virtual void DropSelectionsAtTag(int32_t ATag) = 0;
     // AFirst..ALast inclusive.
@@ -45,8 +47,14 @@ public:
 
     // The information box that ends a search: "All data found" or "No data available".
     virtual void ShowSearchMessage(const std::u16string& AText) = 0;
+    // A passing note for the status bar: the search went round the end of the data, a count.
+    virtual void ShowSearchStatus(const std::u16string&) { }
     // Raised now and then while a scan runs, with the address reached; false stops the search.
     virtual bool SearchProgress(int64_t APosition) = 0;
+
+    // Records one edit that writes ABytes at every address of APlaces (ascending, apart by at
+    // least ABytes' length); false when the page cannot write.
+    virtual bool ReplacePlaces(const std::vector<int64_t>&, const std::vector<uint8_t>&) { return false; }
 
 protected:
     ~IDataSearchHost() = default;
@@ -58,8 +66,8 @@ public:
     // Bytes scanned between two progress reports.
     static constexpr int64_t ProgressStep = 1 << 20;
     static constexpr int32_t DefaultChunkSize = 4096;
-    // The most matches one search keeps with "Select and Find Next"; the list past it would only
-    // cost memory nobody can look through.
+    // The most matches one search keeps with "Select and Find Next" or Find All, and the most
+    // one Replace All changes; a list past it would only cost memory nobody can look through.
     static constexpr int64_t MaxKeptMatches = 1000000;
 
     explicit TDataSearch(IDataSearchHost& AHost);
@@ -69,12 +77,27 @@ public:
     // Runs one search command. Read errors of the stream propagate; the state then stays as
     // after the last match.
     void Search(TSearchStyle ASearchStyle);
-    // A search is under way: "Find Next" continues it instead of asking for new bytes.
-    bool SearchNextAvailable() const { return FSearchPos > 0; }
+    // Marks every match as kept, from the start of the data, up to MaxKeptMatches; asks for
+    // search bytes when there are none. Returns the number kept, -1 when stopped or cancelled.
+    int64_t FindAll();
+    // Writes AReplacement over the current match and goes on to the next one; without a
+    // current match it only finds the next one. AReplacement must be as long as the search bytes.
+    void Replace(const std::vector<uint8_t>& AReplacement);
+    // Writes AReplacement over every match from the start of the data, as one edit, up to
+    // MaxKeptMatches. Returns the number replaced, -1 when stopped.
+    int64_t ReplaceAll(const std::vector<uint8_t>& AReplacement);
 
+    // A search is under way: "Find Next" continues it instead of asking for new bytes.
+    bool SearchNextAvailable() const { return !FSearchBuff.empty() && FActive; }
+
+    // Sets the search bytes without the dialog, as the replace dialog does.
+    void SetSearchBuff(const std::vector<uint8_t>& ABuff, bool AIgnoreCase);
     const std::vector<uint8_t>& SearchBuff() const { return FSearchBuff; }
-    // Where the next step starts: the first address behind the last match, 0 when idle.
-    int64_t SearchPos() const { return FSearchPos; }
+    bool IgnoreCase() const { return FIgnoreCase; }
+    // Where the next forward step starts: the first address behind the current match, 0 when idle.
+    int64_t SearchPos() const { return FCurrent < 0 ? 0 : FCurrent + int64_t(FSearchBuff.size()); }
+    // The current match's address, -1 when there is none.
+    int64_t CurrentMatch() const { return FCurrent; }
     // Matches kept by the current search.
     int64_t KeptCount() const { return FKeptCount; }
 
@@ -83,19 +106,43 @@ public:
     static int32_t ChunkSize(size_t L);
 
 private:
-    void DoSearch();
+    enum class TScan { Found, NotFound, Stopped };
+
+    bool NewSearch();
+    void DoSearch(bool ABackward);
+    int64_t ForwardStart();
+    int64_t BackwardStart();
+    // Finds the first match starting in AFrom .. ATo - L, or the last one when ABackward.
+    TScan ScanRange(int64_t AFrom, int64_t ATo, bool ABackward, int64_t& AHit);
+    TScan ScanForward(int64_t AFrom, int64_t ATo, int64_t& AHit);
+    TScan ScanBackward(int64_t AFrom, int64_t ATo, int64_t& AHit);
+    // Reports progress once per ProgressStep bytes scanned; false when the user stopped it.
+    bool Progress(int64_t APos, bool ABackward);
     // The AWant bytes at APos (AGot of them when the data ends early), in the stream's own
-    // window when they lie in it, else read into FChunk.
-    const uint8_t* ReadChunk(TStream& AStream, int64_t APos, int32_t AWant, int32_t& AGot);
-    // Looks for the search bytes in the chunk read at ABase; on a match marks it and moves
-    // FSearchPos behind it.
-    bool FindInChunk(int64_t ABase, const uint8_t* AChunk, int32_t ACount);
+    // window when they lie in it, else read into FChunk. A window may give up to AMax.
+    const uint8_t* ReadChunk(TStream& AStream, int64_t APos, int32_t AWant, int64_t AMax, int32_t& AGot);
+    // The bytes AEnd - AGot .. AEnd - 1, at least AWant of them when the data has them, at most
+    // AMax; a window is moved back so that the chunks before it are in it too.
+    const uint8_t* ReadChunkBefore(
+        TStream& AStream, int64_t AFloor, int64_t AEnd, int32_t AWant, int64_t AMax, int32_t& AGot);
+    const uint8_t* Find(const uint8_t* AChunk, int32_t ACount, bool ALast) const;
     void MarkMatch(int64_t AAddress);
+    // Every match from the start, non-overlapping, up to MaxKeptMatches (AFull when more follow).
+    TScan CollectMatches(std::vector<int64_t>& APlaces, bool& AFull);
+    // The current match is under the caret and its bytes are still the search bytes.
+    bool CurrentMatchHolds();
 
     IDataSearchHost& FHost;
     std::vector<uint8_t> FSearchBuff;
-    int64_t FSearchPos = 0;
+    bool FIgnoreCase = false;
+    bool FActive = false;
+    int64_t FCurrent = -1;
+    // The first match this search showed: a wrap that comes back to it has shown every match.
+    int64_t FFirstFound = -1;
     bool FHasSearchResult = false;
     int64_t FKeptCount = 0;
     std::vector<uint8_t> FChunk;
+    // Where the next progress report is due, and where a backward scan placed the read window.
+    int64_t FNextReport = 0;
+    int64_t FWindowStart = -1;
 };

@@ -30,8 +30,29 @@ TUndoRec TUndoRec::Fill(int64_t AAddr, int64_t ALen, uint8_t AByte)
     return r;
 }
 
+TUndoRec TUndoRec::Replace(std::vector<int64_t> APlaces, std::vector<uint8_t> ABytes)
+{
+    TUndoRec r;
+    r.AddrVA = APlaces.empty() ? 0 : APlaces.front();
+    r.Buff = std::move(ABytes);
+    // One place is an ordinary record.
+    if (APlaces.size() > 1)
+        r.Places = std::move(APlaces);
+    return r;
+}
+
 void TUndoRec::LayOver(int64_t AAddr, int64_t ASize, uint8_t* pBuff) const
 {
+    if (IsScattered()) {
+        const int64_t L = int64_t(Buff.size());
+        // The first place whose bytes reach into the window, then on while they start in it.
+        for (auto it = std::lower_bound(Places.begin(), Places.end(), AAddr - L + 1);
+             it != Places.end() && *it < AAddr + ASize; ++it) {
+            const int64_t from = std::max(AAddr, *it), to = std::min(AAddr + ASize, *it + L);
+            std::memcpy(pBuff + (from - AAddr), Buff.data() + (from - *it), size_t(to - from));
+        }
+        return;
+    }
     const int64_t from = std::max(AAddr, AddrVA);
     const int64_t to = std::min(AAddr + ASize, End());
     if (from >= to)
@@ -47,7 +68,7 @@ void TEditHistory::PushUndo(TUndoRec ARec)
     // Undone records that the file holds are about to go with the redo tail: their spans stay
     // pending, so the next save puts the shown bytes back over them.
     for (int32_t i = FTopIndex; i < FSavedIndex; ++i)
-        FDirty.push_back({ FStack[size_t(i)].AddrVA, FStack[size_t(i)].Len() });
+        AppendSpans(FStack[size_t(i)], FDirty);
     FSavedIndex = std::min(FSavedIndex, FTopIndex);
     FStack.erase(FStack.begin() + FTopIndex, FStack.end());
     FStack.push_back(std::move(ARec));
@@ -78,7 +99,7 @@ int32_t TEditHistory::NewestCovering(int64_t AddrVA, int64_t ASize) const
 {
     for (int32_t i = FTopIndex - 1; i >= 0; --i) {
         const TUndoRec& r = FStack[size_t(i)];
-        if (r.AddrVA <= AddrVA && r.End() >= AddrVA + ASize)
+        if (!r.IsScattered() && r.AddrVA <= AddrVA && r.End() >= AddrVA + ASize)
             return i;
     }
     return -1;
@@ -136,8 +157,18 @@ std::vector<TEditHistory::TSpan> TEditHistory::PendingSpans() const
 {
     std::vector<TSpan> spans = FDirty;
     for (int32_t i = std::min(FSavedIndex, FTopIndex); i < std::max(FSavedIndex, FTopIndex); ++i)
-        spans.push_back({ FStack[size_t(i)].AddrVA, FStack[size_t(i)].Len() });
+        AppendSpans(FStack[size_t(i)], spans);
     return spans;
+}
+
+void TEditHistory::AppendSpans(const TUndoRec& ARec, std::vector<TSpan>& ASpans)
+{
+    if (!ARec.IsScattered()) {
+        ASpans.push_back({ ARec.AddrVA, ARec.Len() });
+        return;
+    }
+    for (int64_t at : ARec.Places)
+        ASpans.push_back({ at, int64_t(ARec.Buff.size()) });
 }
 
 const TEditHistory::TRanges& TEditHistory::PendingRanges() const

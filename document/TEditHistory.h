@@ -12,7 +12,8 @@
 #include <vector>
 
 // One edit: the new bytes at AddrVA and where the caret goes back to. A typed edit holds its few
-// bytes; a fill of any length holds only its length and byte. The bytes an edit replaced are
+// bytes; a fill of any length holds only its length and byte; a replacement of many matches holds
+// the bytes once and the places they go to. The bytes an edit replaced are
 // not kept here: they are the file's bytes under the older records, or the undo store's once a
 // save has overwritten them.
 struct TUndoRec {
@@ -20,13 +21,24 @@ struct TUndoRec {
     std::vector<uint8_t> Buff;
     int64_t FillLen = 0;
     uint8_t FillByte = 0;
+    // When not empty: Buff goes to each of these addresses (ascending, apart by at least its
+    // length), and AddrVA is the first of them.
+    std::vector<int64_t> Places;
     int64_t RowIndex = 0;
     TColumnType Column = TColumnType::ctNone;
     int32_t CharIndex = 0;
 
     static TUndoRec Fill(int64_t AAddr, int64_t ALen, uint8_t AByte);
+    static TUndoRec Replace(std::vector<int64_t> APlaces, std::vector<uint8_t> ABytes);
     bool IsFill() const { return Buff.empty(); }
-    int64_t Len() const { return IsFill() ? FillLen : int64_t(Buff.size()); }
+    bool IsScattered() const { return !Places.empty(); }
+    // The extent from the first changed byte to the last; a scattered record leaves gaps in it.
+    int64_t Len() const
+    {
+        return IsFill()     ? FillLen
+            : IsScattered() ? Places.back() - AddrVA + int64_t(Buff.size())
+                            : int64_t(Buff.size());
+    }
     int64_t End() const { return AddrVA + Len(); }
     // Puts the record's bytes over its intersection with the ASize bytes at AAddr.
     void LayOver(int64_t AAddr, int64_t ASize, uint8_t* pBuff) const;
@@ -101,6 +113,8 @@ public:
 
 private:
     int32_t NewestCovering(int64_t AddrVA, int64_t ASize) const;
+    // The spans ARec changes: its extent, or each place of a scattered record.
+    static void AppendSpans(const TUndoRec& ARec, std::vector<TSpan>& ASpans);
 
     std::vector<TUndoRec> FStack;
     int32_t FTopIndex = 0;

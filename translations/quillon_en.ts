@@ -68,6 +68,57 @@
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>不区分大小写</source>
+        <translation>Case-insensitive</translation>
+    </message>
+</context>
+<context>
+    <name>TdlgGoto</name>
+    <message>
+        <source>Quillon - 转到</source>
+        <translation>Quillon - Go To</translation>
+    </message>
+    <message>
+        <source>偏移</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>16进制</source>
+        <translation>Hexadecimal</translation>
+    </message>
+    <message>
+        <source>10进制</source>
+        <translation>Decimal</translation>
+    </message>
+    <message>
+        <source>起点</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>文件开头</source>
+        <translation>The start of the file</translation>
+    </message>
+    <message>
+        <source>光标处</source>
+        <translation>The caret</translation>
+    </message>
+    <message>
+        <source>文件结尾</source>
+        <translation>The end of the file</translation>
+    </message>
+    <message>
+        <source>转到</source>
+        <translation>Go To</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
 </context>
 <context>
     <name>TdlgHexEditor</name>
@@ -286,6 +337,65 @@
     <message>
         <source>允许写入</source>
         <translation>Allow Writing</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>粘贴 (覆盖)</source>
+        <translation>Paste (Overwrite)</translation>
+    </message>
+    <message>
+        <source>查找上一个</source>
+        <translation>Find Previous</translation>
+    </message>
+    <message>
+        <source>查找全部</source>
+        <translation>Find All</translation>
+    </message>
+    <message>
+        <source>替换...</source>
+        <translation>Replace...</translation>
+    </message>
+    <message>
+        <source>转到...</source>
+        <translation>Go To...</translation>
+    </message>
+</context>
+<context>
+    <name>TdlgReplaceData</name>
+    <message>
+        <source>Quillon - 数据替换</source>
+        <translation>Quillon - Replace Data</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>替换为</source>
+        <translation>Replace with</translation>
+    </message>
+    <message>
+        <source>不区分大小写</source>
+        <translation>Case-insensitive</translation>
+    </message>
+    <message>
+        <source>查找下一个</source>
+        <translation>Find Next</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>全部替换</source>
+        <translation>Replace All</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>

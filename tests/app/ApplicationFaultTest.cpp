@@ -4,7 +4,11 @@
 #include "app/TPageFrameAdapter.h"
 #include "app/TPageSearch.h"
 #include "app/TQuillonApplication.h"
+#include "app/TGotoDialog.h"
 #include "app/uDataFrame.h"
+#include "app/uReplaceData.h"
+#include <QComboBox>
+#include <QLineEdit>
 #include "app/uMain.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/ScratchDir.h"
@@ -45,6 +49,11 @@ protected:
         Window->OnSaveDialog = [this] { return SaveAnswer; };
         Window->OnSavePrompt = [](const QString&, bool) { return QMessageBox::No; };
         Window->OnShowSelections = [] {};
+        Window->OnGotoDialog = [](TdlgGoto& ADialog) {
+            ADialog.edOffset->setText("0x10");
+            ADialog.TryAccept();
+            return ADialog.result() == QDialog::Accepted;
+        };
         Window->OnRefreshSelections = [] {};
     }
     void TearDown() override
@@ -61,6 +70,14 @@ protected:
             return true;
         };
         AFrame.PageSearch().OnMessage = [](const QString&) {};
+        AFrame.OnReplaceDialog = [](TdlgReplaceData& ADialog) {
+            ADialog.cbFindKind->setCurrentIndex(int(TdlgReplaceData::TInputKind::ikHex));
+            ADialog.cbReplaceKind->setCurrentIndex(int(TdlgReplaceData::TInputKind::ikHex));
+            ADialog.edFind->setText("00 01");
+            ADialog.edReplace->setText("02 03");
+            ADialog.OnCommand(TdlgReplaceData::TCommand::rcReplace);
+            ADialog.OnCommand(TdlgReplaceData::TCommand::rcReplaceAll);
+        };
     }
 
     ScratchDir Dir;

@@ -56,6 +56,12 @@ const TCommandRow CommandTable[] = {
     { "acFind", "Search", "Find...", 0, "Ctrl+F" },
     { "acFindNext", "Search", "Find Next", 1, "F3" },
     { "acFindNextSelect", "Search", "Select and Find Next", 2, "Ctrl+F3" },
+    { "acFindPrev", "Search", "Find Previous", 3, "Shift+F3" },
+    { "acFindAll", "Search", "Find All", 0, "" },
+    { "acReplace", "Search", "Replace...", 0, "Ctrl+H" },
+    { "acGoTo", "Search", "Go To...", 0, "Ctrl+G" },
+    { "acSelectAll", "Edit", "Select All", 0, "Ctrl+A" },
+    { "acPaste", "Edit", "Paste", 0, "Ctrl+V" },
     { "acFillZeros", "Edit", "Fill by Zeros", 0, "" },
     { "acChecksums", "Edit", "Checksums...", 0, "" },
     { "acDataInspector", "View", "Data Inspector", 0, "" },
@@ -158,9 +164,11 @@ TEST_F(CommandsTest, TableGivesEveryCommandItsCategoryCaptionTagAndShortcut)
         EXPECT_EQ(c->Tag(), row.Tag) << row.Name;
         EXPECT_EQ(c->shortcut(), QKeySequence::fromString(QString::fromLatin1(row.Shortcut))) << row.Name;
     }
-    // 10 file and edit commands, 6 encodings, 16 modes, 3 search, fill, 18 bookmarks, 7 view, 6 copy,
+    // 12 file and edit commands, 6 encodings, 16 modes, 7 search, fill, 18 bookmarks, 7 view, 6 copy,
     // checksums and the data inspector, read only, allow writing and clearing the recent files
-    EXPECT_EQ(Window->Commands().size(), 72);
+    EXPECT_EQ(Window->Commands().size(), 78);
+    // Redo has a second shortcut.
+    EXPECT_TRUE(Cmd("acRedo")->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Y"))));
 }
 
 TEST_F(CommandsTest, ByteViewModesSetRowLayoutAndStatusName)
@@ -404,9 +412,11 @@ TEST_F(CommandsTest, MainMenuHoldsTheEntriesInOrder)
                 "最近的文件>", "-", "退出" } },
         { "最近的文件", { "清除列表" } },
         { "编辑",
-            { "撤销", "重做", "-", "字节复制", "文本复制", "地址复制", "数组复制>", "-", "用0填充", "-",
-                "校验和..." } },
-        { "搜索", { "查找...", "查找下一个", "选择并查找下一个", "-", "显示选择的..." } },
+            { "撤销", "重做", "-", "全选", "粘贴 (覆盖)", "-", "字节复制", "文本复制", "地址复制", "数组复制>", "-",
+                "用0填充", "-", "校验和..." } },
+        { "搜索",
+            { "查找...", "查找下一个", "选择并查找下一个", "查找上一个", "查找全部", "替换...", "-", "转到...", "-",
+                "显示选择的..." } },
         { "查看",
             { "地址显示模式>", "地址查看模式>", "-", "代码页设置>", "显示模式>", "-", "自动调整列", "-",
                 "数据检查器" } },
@@ -447,7 +457,7 @@ TEST_F(CommandsTest, ContextMenusHoldTheEntriesAndHints)
     QMenu* popup = Window->PopupMenu();
     EXPECT_EQ(Entries(popup),
         (QStringList { "复制字节", "复制文本", "复制地址", "复制数组>", "-", "从光标处偏移", "-", "用0填充", "-",
-            "设置书签>", "转到书签>" }));
+            "设置书签>", "转到书签>", "-", "粘贴 (覆盖)", "全选" }));
     QStringList hints;
     for (int i = 0; i < 3; ++i)
         hints << popup->actions()[i]->toolTip();

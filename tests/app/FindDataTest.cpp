@@ -4,6 +4,7 @@
 #include "view/TCharEncoder.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,7 +49,7 @@ protected:
 TEST_F(FindDataTest, LayoutCaptionsAndFocusOrder)
 {
     EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("Quillon - 数据搜索"));
-    EXPECT_EQ(Dialog.size(), QSize(489, 191));
+    EXPECT_EQ(Dialog.size(), QSize(489, 218));
     EXPECT_EQ(Dialog.font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(Dialog.font().pixelSize(), 11);
     struct Place {
@@ -58,13 +59,16 @@ TEST_F(FindDataTest, LayoutCaptionsAndFocusOrder)
     };
     for (const Place& p : {
              Place { Dialog.Label1, { 16, 11, 28, 13 }, "ASCII" },
-             Place { Dialog.edAnsi, { 80, 8, 401, 21 }, {} },
+             Place { Dialog.edAnsi, { 80, 8, 300, 21 }, {} },
+             Place { Dialog.chkIgnoreCase, { 388, 8, 95, 21 }, {} },
              Place { Dialog.Label2, { 16, 38, 46, 13 }, "UNICODE" },
              Place { Dialog.edUnicode, { 80, 35, 401, 21 }, {} },
-             Place { Dialog.Label3, { 16, 67, 19, 13 }, "HEX" },
-             Place { Dialog.edHex, { 80, 64, 401, 89 }, {} },
-             Place { Dialog.btnSearch, { 325, 159, 75, 25 }, QStringLiteral("搜索") },
-             Place { Dialog.btnCancel, { 406, 159, 75, 25 }, QStringLiteral("取消") },
+             Place { Dialog.LabelUtf8, { 16, 65, 30, 13 }, "UTF-8" },
+             Place { Dialog.edUtf8, { 80, 62, 401, 21 }, {} },
+             Place { Dialog.Label3, { 16, 94, 19, 13 }, "HEX" },
+             Place { Dialog.edHex, { 80, 91, 401, 89 }, {} },
+             Place { Dialog.btnSearch, { 325, 186, 75, 25 }, QStringLiteral("搜索") },
+             Place { Dialog.btnCancel, { 406, 186, 75, 25 }, QStringLiteral("取消") },
          }) {
         SCOPED_TRACE(p.Widget->metaObject()->className());
         if (auto* l = qobject_cast<QLabel*>(p.Widget)) {
@@ -83,9 +87,9 @@ TEST_F(FindDataTest, LayoutCaptionsAndFocusOrder)
     }
     EXPECT_TRUE(Dialog.btnSearch->isDefault());
     EXPECT_EQ(Dialog.focusWidget(), Dialog.edAnsi);
-    // The focus chain also holds the inner parts of the inputs; the five controls come in this order.
-    const std::vector<QWidget*> order { Dialog.edAnsi, Dialog.edUnicode, Dialog.edHex, Dialog.btnCancel,
-        Dialog.btnSearch };
+    // The focus chain also holds the inner parts of the inputs; the controls come in this order.
+    const std::vector<QWidget*> order { Dialog.edAnsi, Dialog.chkIgnoreCase, Dialog.edUnicode, Dialog.edUtf8,
+        Dialog.edHex, Dialog.btnCancel, Dialog.btnSearch };
     std::vector<QWidget*> chain;
     QWidget* w = Dialog.edAnsi;
     do {
@@ -94,6 +98,19 @@ TEST_F(FindDataTest, LayoutCaptionsAndFocusOrder)
         w = w->nextInFocusChain();
     } while (w != Dialog.edAnsi && chain.size() < order.size());
     EXPECT_EQ(chain, order);
+}
+
+TEST_F(FindDataTest, Utf8InputGivesUtf8BytesAndOnlyTheAsciiInputIgnoresCase)
+{
+    Dialog.chkIgnoreCase->setChecked(true);
+    Dialog.edUtf8->setText(QStringLiteral("é€"));
+    EXPECT_EQ(Dialog.SearchBuff(), Bytes({ 0xC3, 0xA9, 0xE2, 0x82, 0xAC }));
+    EXPECT_FALSE(Dialog.IgnoreCase());
+    Dialog.edAnsi->setText("Ab");
+    EXPECT_TRUE(Dialog.edUtf8->text().isEmpty());
+    EXPECT_TRUE(Dialog.IgnoreCase());
+    Dialog.chkIgnoreCase->setChecked(false);
+    EXPECT_FALSE(Dialog.IgnoreCase());
 }
 
 TEST_F(FindDataTest, EditingOneInputEmptiesTheOthersAndItsBytesCount)

@@ -9,7 +9,9 @@
 #include "view/TCustomHexViewHeader.h"
 #include "view/TKvHexView.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
@@ -219,6 +221,8 @@ TEST_F(MainWindowKeysTest, KeysWithCtrlAltOrMetaNeverTypeIntoTheData)
     const QString path = MakeFile(QStringLiteral("k.bin"), 64);
     QWidget* widget = OpenWithFocus(path);
     ActiveView().SetCaretPos(TColumnType::ctDescription, 0, 0);
+    // Ctrl+V pastes the clipboard; with nothing there it changes nothing.
+    QGuiApplication::clipboard()->clear();
     struct TCase {
         Qt::Key Key;
         Qt::KeyboardModifiers Mods;

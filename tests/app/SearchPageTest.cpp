@@ -61,7 +61,7 @@ protected:
     QStringList Messages;
 };
 
-TEST_F(SearchPageTest, AbabFoundTwiceThenAllDataFoundThenTheDialogAgain)
+TEST_F(SearchPageTest, AbabFoundTwiceThenRoundTheEndAllDataFound)
 {
     Open({ 'A', 'B', 'A', 'B' });
     Answers = { { 'A', 'B' } };
@@ -75,10 +75,35 @@ TEST_F(SearchPageTest, AbabFoundTwiceThenAllDataFoundThenTheDialogAgain)
     Page.Search(TSearchStyle::ssContinue);
     EXPECT_EQ(Marks(SearchCurrentTag), (Ranges { { 2, 3 } }));
     EXPECT_EQ(CaretAddress(), 2);
-    EXPECT_EQ(Messages, QStringList { "All data found" });
+    EXPECT_TRUE(Messages.isEmpty());
 
+    QStringList statuses;
+    Search().OnStatus = [&](const QString& AText) { statuses << AText; };
     Page.Search(TSearchStyle::ssContinue);
-    EXPECT_EQ(DialogCalls, 2);
+    EXPECT_EQ(CaretAddress(), 0);
+    EXPECT_EQ(Messages, QStringList { "All data found" });
+    EXPECT_EQ(statuses, QStringList { "The search passed the end of the data and went on from the start." });
+    EXPECT_EQ(DialogCalls, 1);
+}
+
+TEST_F(SearchPageTest, FindNextAndPreviousStartAtTheCaret)
+{
+    Bytes content(0x400, '.');
+    for (size_t at : { 0x10, 0x1A0, 0x300 })
+        std::memcpy(content.data() + at, "hit", 3);
+    Open(content);
+    View().FocusOnAddress(0x200, TCaretChangeMode::ccmSetNewSelection);
+    Answers = { { 'h', 'i', 't' } };
+    Page.Search(TSearchStyle::ssNew);
+    EXPECT_EQ(CaretAddress(), 0x300);
+    Page.Search(TSearchStyle::ssPrevious);
+    EXPECT_EQ(CaretAddress(), 0x1A0);
+    Page.Search(TSearchStyle::ssPrevious);
+    EXPECT_EQ(CaretAddress(), 0x10);
+    View().FocusOnAddress(0x100, TCaretChangeMode::ccmSetNewSelection);
+    Page.Search(TSearchStyle::ssContinue);
+    EXPECT_EQ(CaretAddress(), 0x1A0);
+    EXPECT_EQ(Marks(SearchCurrentTag), (Ranges { { 0x1A0, 0x1A2 } }));
 }
 
 TEST_F(SearchPageTest, UnsavedEditIsFoundAndTheStoredByteItReplacedIsNot)

@@ -142,6 +142,35 @@ TEST_F(EditHistoryTest, OverlayCopiesTheShareOfARecordThatOverlapsTheWindow)
     }
 }
 
+// A replacement of many matches is one record: every window shows its bytes at each place and
+// the file's bytes in the gaps, one undo takes them all back, and a save writes only the places.
+TEST_F(EditHistoryTest, ScatteredRecordShowsItsPlacesAndUndoesAndSavesAsOne)
+{
+    const std::vector<int64_t> places = { 3, 10, 12, 60 };
+    History.PushUndo(TUndoRec::Replace(places, { 0xAA, 0xBB }));
+    std::vector<uint8_t> expected = PatternBytes(64);
+    for (int64_t at : places) {
+        expected[size_t(at)] = 0xAA;
+        expected[size_t(at) + 1] = 0xBB;
+    }
+    struct Case {
+        int64_t start, len;
+    } cases[] = { { 0, 64 }, { 4, 7 }, { 11, 1 }, { 13, 40 }, { 61, 3 }, { 0, 3 }, { 5, 5 } };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            Shown(c.start, c.len), std::vector<uint8_t>(expected.begin() + c.start, expected.begin() + c.start + c.len))
+            << c.start << "+" << c.len;
+    EXPECT_EQ(History.PendingRanges(), (TEditHistory::TRanges { { 3, 2 }, { 10, 4 }, { 60, 2 } }));
+
+    Save();
+    EXPECT_EQ(File.Data, expected);
+    ASSERT_NE(History.Undo(), nullptr);
+    EXPECT_FALSE(History.UndoPresent());
+    EXPECT_EQ(Shown(), PatternBytes(64));
+    Save();
+    EXPECT_EQ(File.Data, PatternBytes(64));
+}
+
 // The record does not hold the byte it replaced: after the save overwrote it, undo finds it in
 // the undo store, and the next save writes it back.
 TEST_F(EditHistoryTest, UndoPastASaveWritesTheOverwrittenByteBack)

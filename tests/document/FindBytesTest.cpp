@@ -64,3 +64,41 @@ TEST(FindBytesTest, ManyCandidatesStillGiveTheFirstMatch)
 }
 
 } // namespace
+
+namespace
+{
+
+// Reference answers position by position: the first or the last start where ANeedle matches.
+const uint8_t* Naive(const std::vector<uint8_t>& AData, const std::vector<uint8_t>& ANeedle, bool ALast, bool AFold)
+{
+    const auto fold = [AFold](uint8_t c) { return AFold && c >= 'a' && c <= 'z' ? uint8_t(c - 32) : c; };
+    const uint8_t* found = nullptr;
+    for (size_t at = 0; !ANeedle.empty() && at + ANeedle.size() <= AData.size(); ++at) {
+        bool match = true;
+        for (size_t k = 0; match && k < ANeedle.size(); ++k)
+            match = fold(AData[at + k]) == fold(ANeedle[k]);
+        if (match && (found = AData.data() + at, !ALast))
+            break;
+    }
+    return found;
+}
+
+TEST(FindBytesTest, LastAndCaselessScansAgreeWithAPlainLoop)
+{
+    const std::vector<std::string> data = { "abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnop",
+        "aXa aXXa aXXXa aXXXXa aXXXa", "ABab AbaB abAB", "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzZ", "" };
+    const std::vector<std::string> needles = { "abc", "p", "aXXXa", "ab", "AB", "zZ", "Z", "9a", "@[", "" };
+    for (const std::string& d : data)
+        for (const std::string& n : needles) {
+            const std::vector<uint8_t> bytes = Bytes(d), needle = Bytes(n);
+            const uint8_t* p = bytes.data();
+            SCOPED_TRACE(d + " / " + n);
+            EXPECT_EQ(FindLastBytes(p, bytes.size(), needle.data(), needle.size()), Naive(bytes, needle, true, false));
+            EXPECT_EQ(
+                FindBytesIgnoreCase(p, bytes.size(), needle.data(), needle.size()), Naive(bytes, needle, false, true));
+            EXPECT_EQ(FindLastBytesIgnoreCase(p, bytes.size(), needle.data(), needle.size()),
+                Naive(bytes, needle, true, true));
+        }
+}
+
+} // namespace

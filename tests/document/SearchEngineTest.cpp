@@ -2,6 +2,7 @@
 // marks, the end messages, chunk borders, long search bytes, and stopping half-way.
 #include "document/TDataSearch.h"
 #include "document/uDataStream.h"
+#include "tests/document/FakeSearchHost.h"
 #include "tests/support/MemoryStream.h"
 
 #include <gtest/gtest.h>
@@ -14,73 +15,6 @@
 namespace
 {
 
-std::vector<uint8_t> Bytes(const std::string& AText)
-{
-    return std::vector<uint8_t>(AText.begin(), AText.end());
-}
-
-// A page as the search sees it: records every mark, focus, message and dialog.
-class FakeSearchHost : public IDataSearchHost
-{
-public:
-    TStream* Stream = nullptr;
-    int64_t High = 0;
-    std::vector<std::vector<uint8_t>> Answers; // what the dialog returns, one per call
-    int DialogCalls = 0;
-    std::vector<TSelection> Selections;
-    std::vector<int64_t> Focused;
-    std::vector<std::u16string> Messages;
-    bool Dark = false;
-    std::function<bool(int64_t)> OnProgress;
-    std::vector<int64_t> ProgressCalls;
-
-    TStream* SearchStream() override { return Stream; }
-    int64_t SearchHighAddress() override { return High; }
-    bool GetSearchBuff(std::vector<uint8_t>& ABuff) override
-    {
-        ++DialogCalls;
-        if (Answers.empty() || Answers.front().empty()) {
-            if (!Answers.empty())
-                Answers.erase(Answers.begin());
-            return false;
-        }
-        ABuff = Answers.front();
-        Answers.erase(Answers.begin());
-        return true;
-    }
-    void DropSelectionsAtTag(int32_t ATag) override
-    {
-        std::erase_if(Selections, [ATag](const TSelection& s) { return s.Tag == ATag; });
-    }
-    void AddSelection(int32_t ATag, int64_t AFirst, int64_t ALast, TColor AColor) override
-    {
-        TSelection s;
-        s.Tag = ATag;
-        s.SelStart = AFirst;
-        s.SelEnd = ALast;
-        s.Color = AColor;
-        Selections.push_back(s);
-    }
-    bool IsDarkMode() override { return Dark; }
-    void FocusOnAddress(int64_t AAddress) override { Focused.push_back(AAddress); }
-    void ShowSearchMessage(const std::u16string& AText) override { Messages.push_back(AText); }
-    bool SearchProgress(int64_t APosition) override
-    {
-        ProgressCalls.push_back(APosition);
-        return OnProgress ? OnProgress(APosition) : true;
-    }
-
-    // The [first, last] ranges of the selections with this tag, in list order.
-    std::vector<std::pair<int64_t, int64_t>> Ranges(int32_t ATag) const
-    {
-        std::vector<std::pair<int64_t, int64_t>> out;
-        for (const TSelection& s : Selections)
-            if (s.Tag == ATag)
-                out.emplace_back(s.SelStart, s.SelEnd);
-        return out;
-    }
-};
-
 using Ranges = std::vector<std::pair<int64_t, int64_t>>;
 
 class SearchEngineTest : public ::testing::Test
@@ -90,6 +24,7 @@ protected:
     {
         Data.Data = std::move(AData);
         Host.Stream = &Data;
+        Host.Data = &Data;
         Host.High = int64_t(Data.Data.size());
     }
 
@@ -98,10 +33,10 @@ protected:
     TDataSearch Engine { Host };
 };
 
-TEST_F(SearchEngineTest, FindNextMarksEachMatchThenReportsAllFoundAndAsksAgain)
+TEST_F(SearchEngineTest, FindNextMarksEachMatchThenWrapsToTheFirstAndReportsAllFound)
 {
     Open(Bytes("ABAB"));
-    Host.Answers = { Bytes("AB"), {} };
+    Host.Answers = { Bytes("AB") };
 
     Engine.Search(TSearchStyle::ssNew);
     EXPECT_EQ(Host.Ranges(SearchCurrentTag), (Ranges { { 0, 1 } }));
@@ -111,24 +46,32 @@ TEST_F(SearchEngineTest, FindNextMarksEachMatchThenReportsAllFoundAndAsksAgain)
 
     Engine.Search(TSearchStyle::ssContinue);
     EXPECT_EQ(Host.Ranges(SearchCurrentTag), (Ranges { { 2, 3 } }));
-    EXPECT_EQ(Host.Focused, (std::vector<int64_t> { 0, 2 }));
-    EXPECT_EQ(Host.Messages, (std::vector<std::u16string> { u"All data found" }));
-    EXPECT_FALSE(Engine.SearchNextAvailable());
+    EXPECT_TRUE(Host.Messages.empty());
+    EXPECT_TRUE(Host.Statuses.empty());
 
-    // The search is over: the next "Find Next" opens the dialog (cancelled here).
+    // Past the last match the search goes round once: back at its first match it has shown
+    // every match, says so, and goes on cycling without asking for new bytes.
     Engine.Search(TSearchStyle::ssContinue);
-    EXPECT_EQ(Host.DialogCalls, 2);
-    EXPECT_EQ(Host.Messages.size(), 1u);
+    EXPECT_EQ(Host.Ranges(SearchCurrentTag), (Ranges { { 0, 1 } }));
+    EXPECT_EQ(Host.Focused, (std::vector<int64_t> { 0, 2, 0 }));
+    EXPECT_EQ(Host.Messages, (std::vector<std::u16string> { u"All data found" }));
+    EXPECT_EQ(Host.Statuses.size(), 1u);
+    EXPECT_TRUE(Engine.SearchNextAvailable());
+    Engine.Search(TSearchStyle::ssContinue);
+    EXPECT_EQ(Host.Focused.back(), 2);
+    EXPECT_EQ(Host.DialogCalls, 1);
 }
 
-TEST_F(SearchEngineTest, SequenceEqualToTheWholeDataIsMarkedAndReportedAtOnce)
+TEST_F(SearchEngineTest, SequenceEqualToTheWholeDataIsMarkedAndFoundAgainRoundTheEnd)
 {
     Open(Bytes("whole file"));
     Host.Answers = { Bytes("whole file") };
     Engine.Search(TSearchStyle::ssNew);
     EXPECT_EQ(Host.Ranges(SearchCurrentTag), (Ranges { { 0, 9 } }));
+    EXPECT_TRUE(Host.Messages.empty());
+    Engine.Search(TSearchStyle::ssContinue);
+    EXPECT_EQ(Host.Ranges(SearchCurrentTag), (Ranges { { 0, 9 } }));
     EXPECT_EQ(Host.Messages, (std::vector<std::u16string> { u"All data found" }));
-    EXPECT_FALSE(Engine.SearchNextAvailable());
 }
 
 TEST_F(SearchEngineTest, NothingFoundReportsNoDataAndMarksNothing)
@@ -156,9 +99,10 @@ TEST_F(SearchEngineTest, MatchesDoNotOverlap)
     Host.Answers = { Bytes("AA") };
     Engine.Search(TSearchStyle::ssNew);
     Engine.Search(TSearchStyle::ssContinue);
+    Engine.Search(TSearchStyle::ssContinue);
     // Not 0, 1, 2, 3: each step starts behind the previous match. After the match at 2 no
-    // "AA" can begin within five bytes, so that match ends the search.
-    EXPECT_EQ(Host.Focused, (std::vector<int64_t> { 0, 2 }));
+    // "AA" can begin within five bytes, so the search goes round to the first match.
+    EXPECT_EQ(Host.Focused, (std::vector<int64_t> { 0, 2, 0 }));
     EXPECT_EQ(Host.Messages, (std::vector<std::u16string> { u"All data found" }));
 }
 

@@ -1,0 +1,223 @@
+// The search from the caret in both directions, its wrap round the data, case-insensitive
+// search bytes, Find All and replacing, over plain streams and through a small read window.
+#include "document/TDataSearch.h"
+#include "document/uDataStream.h"
+#include "tests/document/FakeSearchHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+// Data of ASize bytes 'x' with "NEEDLE" at each of APlaces.
+std::vector<uint8_t> WithNeedles(size_t ASize, const std::vector<size_t>& APlaces)
+{
+    std::vector<uint8_t> bytes(ASize, 'x');
+    for (size_t at : APlaces)
+        std::memcpy(bytes.data() + at, "NEEDLE", 6);
+    return bytes;
+}
+
+// One engine over AData, read directly or through a read window of AWindow bytes (0: none).
+struct TSearchRig {
+    MemoryStream Data;
+    std::unique_ptr<TBufferedStream> Window;
+    FakeSearchHost Host;
+    TDataSearch Engine { Host };
+
+    TSearchRig(std::vector<uint8_t> AData, int32_t AWindow = 0)
+        : Data(std::move(AData))
+    {
+        if (AWindow > 0)
+            Window = std::make_unique<TBufferedStream>(&Data, AWindow);
+        Host.Stream = Window ? static_cast<TStream*>(Window.get()) : &Data;
+        Host.Data = &Data;
+        Host.High = int64_t(Data.Data.size());
+    }
+};
+
+// Matches around 4,096-byte chunk borders and the borders of a 10,000-byte window, both ends.
+const std::vector<size_t> BorderPlaces = { 0, 4093, 8186, 9997, 19996, 30000 - 6 };
+
+TEST(SearchDirectionTest, EveryMatchIsVisitedInOrderForwardsAndBackwards)
+{
+    for (int32_t window : { 0, 10000, 1 << 20 }) {
+        SCOPED_TRACE(window);
+        TSearchRig forward(WithNeedles(30000, BorderPlaces), window);
+        forward.Host.Answers = { Bytes("NEEDLE") };
+        forward.Engine.Search(TSearchStyle::ssNew);
+        for (size_t i = 1; i < BorderPlaces.size(); ++i)
+            forward.Engine.Search(TSearchStyle::ssContinue);
+        EXPECT_EQ(forward.Host.Focused, std::vector<int64_t>(BorderPlaces.begin(), BorderPlaces.end()));
+        EXPECT_TRUE(forward.Host.Statuses.empty());
+
+        // With no caret, Find Previous starts from the end of the data.
+        TSearchRig backward(WithNeedles(30000, BorderPlaces), window);
+        backward.Host.Answers = { Bytes("NEEDLE") };
+        backward.Engine.Search(TSearchStyle::ssPrevious);
+        for (size_t i = 1; i < BorderPlaces.size(); ++i)
+            backward.Engine.Search(TSearchStyle::ssPrevious);
+        EXPECT_EQ(backward.Host.Focused, std::vector<int64_t>(BorderPlaces.rbegin(), BorderPlaces.rend()));
+        EXPECT_TRUE(backward.Host.Statuses.empty());
+    }
+}
+
+TEST(SearchDirectionTest, SearchStartsAtTheCaretAndWrapsOnceWithANote)
+{
+    struct Case {
+        int64_t Caret;
+        TSearchStyle Style;
+        int64_t Expected;
+        bool Wraps;
+    };
+    const Case cases[] = {
+        { 5000, TSearchStyle::ssNew, 8186, false },
+        { 8186, TSearchStyle::ssNew, 8186, false }, // a match under the caret is found
+        { 20000, TSearchStyle::ssNew, 29994, false },
+        { 29995, TSearchStyle::ssNew, 0, true }, // nothing after the caret: round the end
+        { 5000, TSearchStyle::ssPrevious, 4093, false },
+        { 8186, TSearchStyle::ssPrevious, 4093, false }, // a match must start before the caret
+        { 0, TSearchStyle::ssPrevious, 29994, true }, // nothing before: round the start
+    };
+    for (int32_t window : { 0, 10000 })
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << window << " caret " << c.Caret);
+            TSearchRig rig(WithNeedles(30000, BorderPlaces), window);
+            rig.Host.Caret = c.Caret;
+            rig.Host.Answers = { Bytes("NEEDLE") };
+            rig.Engine.Search(c.Style);
+            EXPECT_EQ(rig.Host.Focused, std::vector<int64_t> { c.Expected });
+            EXPECT_EQ(rig.Host.Statuses.size(), c.Wraps ? 1u : 0u);
+            EXPECT_TRUE(rig.Host.Messages.empty());
+        }
+}
+
+TEST(SearchDirectionTest, FindNextGoesOnFromACaretMovedAwayFromTheMatch)
+{
+    TSearchRig rig(WithNeedles(30000, BorderPlaces), 10000);
+    rig.Host.Answers = { Bytes("NEEDLE") };
+    rig.Engine.Search(TSearchStyle::ssNew);
+    rig.Host.Caret = 0; // the view put the caret on the match: the next one follows it
+    rig.Engine.Search(TSearchStyle::ssContinue);
+    EXPECT_EQ(rig.Host.Focused.back(), 4093);
+    rig.Host.Caret = 15000; // the user clicked elsewhere
+    rig.Engine.Search(TSearchStyle::ssContinue);
+    EXPECT_EQ(rig.Host.Focused.back(), 19996);
+    rig.Host.Caret = 19996;
+    rig.Engine.Search(TSearchStyle::ssPrevious);
+    EXPECT_EQ(rig.Host.Focused.back(), 9997);
+}
+
+TEST(SearchDirectionTest, OnlyMatchFoundAgainSaysAllDataFoundAndNoneSaysNoData)
+{
+    for (TSearchStyle style : { TSearchStyle::ssContinue, TSearchStyle::ssPrevious }) {
+        TSearchRig one(WithNeedles(9000, { 4500 }), 4096);
+        one.Host.Answers = { Bytes("NEEDLE") };
+        one.Engine.Search(TSearchStyle::ssNew);
+        one.Engine.Search(style);
+        EXPECT_EQ(one.Host.Focused, (std::vector<int64_t> { 4500, 4500 }));
+        EXPECT_EQ(one.Host.Messages, (std::vector<std::u16string> { u"All data found" }));
+    }
+    TSearchRig none(WithNeedles(9000, {}), 4096);
+    none.Host.Caret = 3000;
+    none.Host.Answers = { Bytes("NEEDLE") };
+    none.Engine.Search(TSearchStyle::ssPrevious);
+    EXPECT_TRUE(none.Host.Focused.empty());
+    EXPECT_EQ(none.Host.Messages, (std::vector<std::u16string> { u"No data available" }));
+    EXPECT_FALSE(none.Engine.SearchNextAvailable());
+}
+
+TEST(SearchDirectionTest, StoppedBackwardScanChangesNothing)
+{
+    TSearchRig rig(WithNeedles(6 << 20, { 10 }), 1 << 20);
+    rig.Host.Answers = { Bytes("NEEDLE") };
+    rig.Host.OnProgress = [](int64_t) { return false; };
+    rig.Engine.Search(TSearchStyle::ssPrevious);
+    EXPECT_TRUE(rig.Host.Focused.empty());
+    EXPECT_TRUE(rig.Host.Messages.empty());
+    ASSERT_FALSE(rig.Host.ProgressCalls.empty());
+    EXPECT_GT(rig.Host.ProgressCalls.front(), 4 << 20); // it went backwards from the end
+}
+
+TEST(SearchDirectionTest, IgnoringCaseMatchesAsciiLettersOnly)
+{
+    TSearchRig rig(Bytes("..nEeDlE..N\xC3\xA9"
+                         "EDLE..NEEDLE"),
+        0);
+    rig.Host.Answers = { Bytes("needle") };
+    rig.Host.IgnoreCase = true;
+    rig.Engine.Search(TSearchStyle::ssNew);
+    rig.Engine.Search(TSearchStyle::ssContinue);
+    // The UTF-8 é is no E whatever the case mode.
+    EXPECT_EQ(rig.Host.Focused, (std::vector<int64_t> { 2, 19 }));
+    EXPECT_TRUE(rig.Engine.IgnoreCase());
+}
+
+TEST(SearchDirectionTest, FindAllKeepsEveryMatchFromTheStart)
+{
+    TSearchRig rig(WithNeedles(30000, BorderPlaces), 10000);
+    rig.Host.Caret = 20000; // Find All does not start at the caret
+    rig.Host.Answers = { Bytes("NEEDLE") };
+    EXPECT_EQ(rig.Engine.FindAll(), int64_t(BorderPlaces.size()));
+    std::vector<std::pair<int64_t, int64_t>> expected;
+    for (size_t at : BorderPlaces)
+        expected.emplace_back(int64_t(at), int64_t(at) + 5);
+    EXPECT_EQ(rig.Host.Ranges(SearchKeptTag), expected);
+    EXPECT_EQ(rig.Engine.KeptCount(), int64_t(BorderPlaces.size()));
+    EXPECT_EQ(rig.Host.Statuses, (std::vector<std::u16string> { u"6 matches found." }));
+
+    // A second Find All replaces the list rather than adding to it.
+    rig.Engine.FindAll();
+    EXPECT_EQ(rig.Host.Ranges(SearchKeptTag).size(), BorderPlaces.size());
+    EXPECT_EQ(rig.Host.DialogCalls, 1);
+}
+
+TEST(SearchDirectionTest, ReplaceAllWritesEveryMatchAsOneEdit)
+{
+    TSearchRig rig(Bytes("ABxxABABxAB"), 0);
+    rig.Engine.SetSearchBuff(Bytes("AB"), false);
+    EXPECT_EQ(rig.Engine.ReplaceAll(Bytes("CD")), 4);
+    ASSERT_EQ(rig.Host.Replaced.size(), 1u);
+    EXPECT_EQ(rig.Host.Replaced[0].first, (std::vector<int64_t> { 0, 4, 6, 9 }));
+    EXPECT_EQ(rig.Data.Data, Bytes("CDxxCDCDxCD"));
+    EXPECT_EQ(rig.Host.Statuses, (std::vector<std::u16string> { u"4 matches replaced." }));
+
+    EXPECT_EQ(rig.Engine.ReplaceAll(Bytes("CD")), 0);
+    EXPECT_EQ(rig.Host.Messages, (std::vector<std::u16string> { u"No data available" }));
+}
+
+TEST(SearchDirectionTest, ReplaceWritesTheMatchUnderTheCaretThenFindsTheNext)
+{
+    TSearchRig rig(Bytes("ABxxABxAB"), 0);
+    rig.Engine.SetSearchBuff(Bytes("AB"), false);
+    rig.Engine.Replace(Bytes("CD")); // no current match yet: only finds
+    EXPECT_TRUE(rig.Host.Replaced.empty());
+    EXPECT_EQ(rig.Host.Focused, (std::vector<int64_t> { 0 }));
+    rig.Host.Caret = 0;
+    rig.Engine.Replace(Bytes("CD"));
+    EXPECT_EQ(rig.Data.Data, Bytes("CDxxABxAB"));
+    EXPECT_EQ(rig.Host.Focused.back(), 4);
+
+    // Bytes typed over the match since it was found are not replaced.
+    rig.Host.Caret = 4;
+    rig.Data.Data[5] = 'Z';
+    rig.Engine.Replace(Bytes("CD"));
+    EXPECT_EQ(rig.Data.Data, Bytes("CDxxAZxAB"));
+    EXPECT_EQ(rig.Host.Focused.back(), 7);
+}
+
+TEST(SearchDirectionTest, StoppedReplaceAllWritesNothing)
+{
+    TSearchRig rig(WithNeedles(3 << 20, { 5, 3 << 19 }), 1 << 20);
+    rig.Engine.SetSearchBuff(Bytes("NEEDLE"), false);
+    rig.Host.OnProgress = [](int64_t) { return false; };
+    EXPECT_EQ(rig.Engine.ReplaceAll(Bytes("needle")), -1);
+    EXPECT_TRUE(rig.Host.Replaced.empty());
+    EXPECT_EQ(rig.Engine.FindAll(), -1);
+    EXPECT_TRUE(rig.Host.Ranges(SearchKeptTag).empty());
+}
+
+} // namespace
