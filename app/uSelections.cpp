@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QListWidget>
+#include <QLocale>
 #include <QVBoxLayout>
 
 #include <cctype>
@@ -77,6 +78,9 @@ void TdlgSelections::SetLines(const QStringList& ALines)
         item->setSizeHint(QSize(0, ItemHeight));
     }
     ListBox->setUpdatesEnabled(true);
+    // How many matches the list holds (a Find All can put a million there) follows the title.
+    const QString title = tr("Quillon - 所选数据");
+    setWindowTitle(ALines.isEmpty() ? title : QStringLiteral("%1 (%2)").arg(title, QLocale().toString(ALines.size())));
 }
 
 QStringList TdlgSelections::Lines() const

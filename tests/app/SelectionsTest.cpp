@@ -91,7 +91,7 @@ TEST_F(SelectionsWindowTest, OpensOneModelessToolWindowFilledFromTheActivePage)
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isModal());
     EXPECT_TRUE(window->windowFlags() & Qt::Tool);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillon - 所选数据"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillon - 所选数据 (2)")) << "the title counts the matches";
     EXPECT_EQ(window->size(), QSize(325, 307));
     EXPECT_EQ(window->font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(window->ListBox->geometry(), window->rect());
@@ -103,6 +103,10 @@ TEST_F(SelectionsWindowTest, OpensOneModelessToolWindowFilledFromTheActivePage)
     Keeper->ShowSelected1Click();
     EXPECT_EQ(Keeper->dlgSelections(), window);
     EXPECT_EQ(window->Lines(), ActiveLines);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillon - 所选数据 (1)"));
+    ActiveLines.clear();
+    Keeper->RefreshSelections();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillon - 所选数据"));
 }
 
 TEST_F(SelectionsWindowTest, RefreshShowsTheKeptMatchesOfTheNowActivePage)
