@@ -71,6 +71,10 @@ void TdlgGoto::TryAccept()
     const TOffsetResult r = ParseOffset(Request());
     if (!r.Ok) {
         lblError->setText(QString::fromStdU16String(r.Error));
+        // A wrapped message does not make the dialog grow by itself: it would be cut.
+        const int needed = heightForWidth(width());
+        if (needed > height())
+            resize(width(), needed);
         edOffset->setFocus();
         return;
     }

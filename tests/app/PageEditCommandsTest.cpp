@@ -11,6 +11,7 @@
 #include "tests/support/ScratchDir.h"
 #include "view/TKvHexView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,11 +103,15 @@ TEST_F(PageEditCommandsTest, GoToMovesCaretAndSelectionThereAndBackspaceComesBac
 TEST_F(PageEditCommandsTest, GotoDialogStaysOpenWithTheReasonForABadOffset)
 {
     TdlgGoto dialog(nullptr, 0x100, Size64GiB);
+    dialog.show();
     dialog.edOffset->setText("0x1000000000");
     dialog.TryAccept();
     EXPECT_EQ(dialog.result(), 0);
     EXPECT_TRUE(dialog.lblError->text().startsWith("The offset lies outside the data"))
         << dialog.lblError->text().toStdString();
+    // The message wraps onto a second line; the dialog grows so that none of it is cut.
+    QApplication::processEvents();
+    EXPECT_GE(dialog.lblError->height(), dialog.lblError->heightForWidth(dialog.lblError->width()));
     dialog.edOffset->setText("-0x40");
     dialog.TryAccept();
     EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
