@@ -200,7 +200,6 @@ TDataSearch::TScan TDataSearch::ScanBackward(int64_t AFrom, int64_t ATo, int64_t
     const int32_t chunkSize = ChunkSize(FSearchBuff.size());
     // Bytes past the end of a stream that ended early hold no match.
     int64_t end = std::min(ATo, stream.Size());
-    FWindowStart = -1;
     while (end - AFrom >= L) {
         if (!Progress(end, true))
             return TScan::Stopped;
@@ -257,18 +256,19 @@ const uint8_t* TDataSearch::ReadChunkBefore(
 {
     AGot = 0;
     if (auto* window = dynamic_cast<TBufferedStream*>(&AStream)) {
-        // The window is filled forwards from where it starts, so it is placed to end at AEnd: the
-        // chunks before this one are then in it too. Something else may have moved it between
-        // two chunks; looking at its start again refills it there only then.
-        if (FWindowStart < 0 || FWindowStart > AEnd - AWant)
-            FWindowStart = std::max(AFloor, AEnd - int64_t(window->BuffSize()));
-        AStream.Seek(FWindowStart, TSeekOrigin::soBeginning);
+        // The window reads the page a position lies in: the chunk is what of AEnd's page lies
+        // below AEnd, searched where it lies, so going backwards reads each page once and copies
+        // nothing. Only a chunk that must reach into the page before is read as below.
+        int64_t from = std::max(
+            { AFloor, (AEnd - 1) / window->PageSize() * window->PageSize(), AEnd - std::max<int64_t>(AMax, AWant) });
+        if (AEnd - from < AWant)
+            from = std::max(AFloor, AEnd - AWant);
+        AStream.Seek(from, TSeekOrigin::soBeginning);
         int32_t available = 0;
         const uint8_t* bytes = window->Peek(available);
-        if (bytes && FWindowStart + available >= AEnd) {
-            const int64_t from = std::max(FWindowStart, AEnd - std::max<int64_t>(AMax, AWant));
+        if (bytes && from + available >= AEnd) {
             AGot = int32_t(AEnd - from);
-            return bytes + (from - FWindowStart);
+            return bytes;
         }
     }
     if (FChunk.size() < size_t(AWant))

@@ -122,7 +122,7 @@ private:
     // window when they lie in it, else read into FChunk. A window may give up to AMax.
     const uint8_t* ReadChunk(TStream& AStream, int64_t APos, int32_t AWant, int64_t AMax, int32_t& AGot);
     // The bytes AEnd - AGot .. AEnd - 1, at least AWant of them when the data has them, at most
-    // AMax; a window is moved back so that the chunks before it are in it too.
+    // AMax; from a window, as much of one page as allows, where it lies.
     const uint8_t* ReadChunkBefore(
         TStream& AStream, int64_t AFloor, int64_t AEnd, int32_t AWant, int64_t AMax, int32_t& AGot);
     const uint8_t* Find(const uint8_t* AChunk, int32_t ACount, bool ALast) const;
@@ -142,7 +142,6 @@ private:
     bool FHasSearchResult = false;
     int64_t FKeptCount = 0;
     std::vector<uint8_t> FChunk;
-    // Where the next progress report is due, and where a backward scan placed the read window.
+    // Where the next progress report is due.
     int64_t FNextReport = 0;
-    int64_t FWindowStart = -1;
 };

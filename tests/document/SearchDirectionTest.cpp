@@ -65,6 +65,44 @@ TEST(SearchDirectionTest, EveryMatchIsVisitedInOrderForwardsAndBackwards)
     }
 }
 
+// Backwards through a window that reads pages on demand, each page is read once and searched
+// where it lies: only a chunk that reaches across a page border is copied out of the window.
+TEST(SearchDirectionTest, BackwardScanSearchesPagesWhereTheyLie)
+{
+    struct TCountingStream : MemoryStream {
+        using MemoryStream::MemoryStream;
+        int32_t Read(void* ABuffer, int32_t ACount) override
+        {
+            const int32_t got = MemoryStream::Read(ABuffer, ACount);
+            BytesRead += got;
+            return got;
+        }
+        int64_t BytesRead = 0;
+    };
+    struct TCountingWindow : TBufferedStream {
+        using TBufferedStream::TBufferedStream;
+        int32_t Read(void* ABuffer, int32_t ACount) override
+        {
+            ++Copies;
+            return TBufferedStream::Read(ABuffer, ACount);
+        }
+        int Copies = 0;
+    };
+    constexpr int32_t Size = 1 << 20, Page = 16 * 1024;
+    TCountingStream data(std::vector<uint8_t>(Size, 'x'));
+    TCountingWindow window(&data, 256 * 1024, Page);
+    FakeSearchHost host;
+    host.Stream = &window;
+    host.Data = &data;
+    host.High = Size;
+    host.Answers = { Bytes("NEEDLE") };
+    TDataSearch engine { host };
+    engine.Search(TSearchStyle::ssPrevious);
+    EXPECT_TRUE(host.Focused.empty());
+    EXPECT_LE(data.BytesRead, Size + Page);
+    EXPECT_LE(window.Copies, Size / Page + 1);
+}
+
 TEST(SearchDirectionTest, SearchStartsAtTheCaretAndWrapsOnceWithANote)
 {
     struct Case {
