@@ -646,11 +646,14 @@ void TPageFrame::HexViewDrawColumnBackground(
 {
     if (ARowParam.Column == TColumnType::ctNone) {
         FHighlight.Reset();
-        if (Active()) {
+        // A row no pending change meets shows the file's own bytes: comparing it would only read
+        // the stored bytes, a second window, for nothing.
+        if (!Active())
+            return;
+        if (FDoc.History().PendingIn(ARowParam.AddrVA, FHexView->BytesInRow()))
             FHighlight.CalcRowHighlight(*FDoc.Buffer(), *FDoc.OrigBuffer(), ARowParam.AddrVA, FHexView->BytesInRow(),
                 DefaultValueMetric(FHexView->ByteViewMode()).ByteCount);
-            CheckShrunkFile();
-        }
+        CheckShrunkFile();
         return;
     }
     if (ARowParam.Column != TColumnType::ctWorkSpace || FHighlight.Len() == 0)

@@ -181,6 +181,14 @@ const TEditHistory::TRanges& TEditHistory::PendingRanges() const
     return FPendingCache;
 }
 
+bool TEditHistory::PendingIn(int64_t AddrVA, int64_t ALen) const
+{
+    const TRanges& pending = PendingRanges();
+    // The last range starting before the end is the only one that can reach into the span.
+    auto it = std::lower_bound(pending.begin(), pending.end(), std::make_pair(AddrVA + ALen, INT64_MIN));
+    return ALen > 0 && it != pending.begin() && std::prev(it)->first + std::prev(it)->second > AddrVA;
+}
+
 TEditHistory::TRanges TEditHistory::MergedPendingRanges() const
 {
     TRanges spans;

@@ -82,6 +82,9 @@ public:
     // address order: what a save scans.
     using TRanges = std::vector<std::pair<int64_t, int64_t>>;
     const TRanges& PendingRanges() const;
+    // Whether a pending span meets AddrVA .. AddrVA + ALen - 1: elsewhere the shown bytes are the
+    // file's own, and nothing there needs comparing.
+    bool PendingIn(int64_t AddrVA, int64_t ALen) const;
     // Before a save overwrites the pending spans of AFile: copies the bytes there that the
     // history may show again into the undo store. Raises EUndoStoreFull when the store's disk
     // cannot take them, EOperationCancelled when AProgress says stop; the file is untouched then.

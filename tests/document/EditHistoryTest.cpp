@@ -142,6 +142,25 @@ TEST_F(EditHistoryTest, OverlayCopiesTheShareOfARecordThatOverlapsTheWindow)
     }
 }
 
+// Whether a span meets a pending change decides whether the view compares its bytes at all: a
+// span that misses by one byte at either side must say no, one that touches a single byte yes.
+TEST_F(EditHistoryTest, PendingInFindsSpansThatMeetAChange)
+{
+    History.PushUndo(TUndoRec::Replace({ 3, 10, 12, 60 }, { 0xAA, 0xBB }));
+    struct Case {
+        int64_t start, len;
+        bool pending;
+    } cases[] = { { 0, 3, false }, { 0, 4, true }, { 4, 1, true }, { 5, 5, false }, { 5, 6, true }, { 13, 1, true },
+        { 14, 46, false }, { 14, 47, true }, { 61, 10, true }, { 62, 10, false }, { 0, 0, false }, { 3, 0, false },
+        { 0, 100, true } };
+    for (const Case& c : cases)
+        EXPECT_EQ(History.PendingIn(c.start, c.len), c.pending) << c.start << "+" << c.len;
+    Save();
+    EXPECT_FALSE(History.PendingIn(0, 100));
+    ASSERT_NE(History.Undo(), nullptr);
+    EXPECT_TRUE(History.PendingIn(11, 1)) << "an undo past the save differs from the file again";
+}
+
 // A replacement of many matches is one record: every window shows its bytes at each place and
 // the file's bytes in the gaps, one undo takes them all back, and a save writes only the places.
 TEST_F(EditHistoryTest, ScatteredRecordShowsItsPlacesAndUndoesAndSavesAsOne)
