@@ -93,6 +93,11 @@ public:
     // keeps them again when the window closes. The window of a test does neither unless asked.
     void RestoreSettings();
     void SaveSettings();
+    // A launch writes the recent files only after its first frame: the settings file is flushed
+    // to the disk on the way, and the frame need not wait for the disk. Between the two calls
+    // the files opened are only noted; the second writes them.
+    void HoldRecentFiles() { FRecentFilesHeld = true; }
+    void KeepRecentFiles();
     // Closes the documents from tab AFirst on; false when the user cancelled a save prompt.
     bool CloseFrom(int AFirst);
 
@@ -200,4 +205,6 @@ private:
     // The view setup new pages get: the last run's, once RestoreSettings has read it.
     std::optional<TViewSettings> FViewSettings;
     bool FKeepSettings = false;
+    bool FRecentFilesHeld = false;
+    bool FRecentFilesNoted = false;
 };

@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QSettings>
 
+#include <utility>
+
 namespace
 {
 
@@ -128,10 +130,20 @@ void TdlgHexEditor::FillRecentMenu()
 void TdlgHexEditor::RememberOpened(IHexEditorPage& APage, const QString& APath)
 {
     FRecentFiles.Add(APath);
-    QSettings settings;
-    FRecentFiles.Save(settings);
+    FRecentFilesNoted = true;
+    if (!FRecentFilesHeld)
+        KeepRecentFiles();
     if (FViewSettings)
         FViewSettings->ApplyToDocument(APage);
+}
+
+void TdlgHexEditor::KeepRecentFiles()
+{
+    FRecentFilesHeld = false;
+    if (!std::exchange(FRecentFilesNoted, false))
+        return;
+    QSettings settings;
+    FRecentFiles.Save(settings);
 }
 
 // ---- settings kept between runs ----------------------------------------------------------------

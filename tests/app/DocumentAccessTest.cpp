@@ -307,6 +307,24 @@ TEST_F(DocumentAccessTest, RecentFilesMenuAfterARestartGreysMissingFilesAndClear
     EXPECT_FALSE(Enabled("acClearRecent"));
 }
 
+// A launch holds the recent files until its first frame is shown: a file opened meanwhile is on
+// the list at once, but reaches the settings only when they are let go.
+TEST_F(DocumentAccessTest, RecentFilesHeldAtLaunchAreWrittenWhenLetGo)
+{
+    const QString a = MakeFile(QStringLiteral("a.bin"));
+    Window->HoldRecentFiles();
+    Window->OpenDocument(a);
+    EXPECT_EQ(Window->RecentFiles().Files(), QStringList { a });
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("RecentFiles/Files")));
+
+    Window->KeepRecentFiles();
+    EXPECT_EQ(QSettings().value(QStringLiteral("RecentFiles/Files")).toStringList(), QStringList { a });
+    const QString b = MakeFile(QStringLiteral("b.bin"));
+    Window->OpenDocument(b);
+    EXPECT_EQ(QSettings().value(QStringLiteral("RecentFiles/Files")).toStringList(), (QStringList { b, a }))
+        << "after the launch every file opened is written at once";
+}
+
 // ---- settings kept between runs -----------------------------------------------------------------
 
 TEST_F(DocumentAccessTest, TheWindowComesBackAtItsLastSizeAndViewSetup)
