@@ -1,12 +1,13 @@
 // The application object: theme and the error box for errors that reach the event loop.
 #include "app/TQuillonApplication.h"
 
+#include "app/TQuillonStyle.h"
+
 #include "document/TProgress.h"
 
 #include <QMessageBox>
 #include <QPalette>
 #include <QStyle>
-#include <QStyleFactory>
 
 #include "document/TProgress.h"
 
@@ -92,8 +93,7 @@ QPalette TQuillonApplication::LightPalette(const QPalette& ABase)
 
 void TQuillonApplication::ApplyLightTheme(QApplication& AApp)
 {
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
-        AApp.setStyle(style);
+    AApp.setStyle(new TQuillonStyle);
     // Fusion's own standard palette is the light one; a dark desktop theme must not leak in.
     AApp.setPalette(LightPalette(AApp.style()->standardPalette()));
 }
