@@ -14,6 +14,9 @@
 #include <QLocale>
 #include <QSettings>
 
+#include <fontconfig/fontconfig.h>
+#include <thread>
+
 namespace
 {
 
@@ -36,8 +39,13 @@ int main(int argc, char** argv)
 
     // Qt is given the program's name only: every argument of the user was read above, and a
     // word like -reverse or -style is a file name there, not an order to Qt.
+    // Reading the system's font configuration is a good part of a launch. Qt needs no font
+    // to start up, so the configuration is read beside it, and is ready when the window first
+    // measures text; Qt's own initialisation of the font library then finds it done.
+    std::thread fontConfiguration([] { FcInit(); });
     int qtArgc = 1;
     TQuillonApplication app(qtArgc, argv);
+    fontConfiguration.join();
     // Desktops match the windows to the installed entry and its icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quillon.Quillon"));
     const TUiTranslation translation(
@@ -52,9 +60,13 @@ int main(int argc, char** argv)
     window.RestoreSettings();
     // The launch benchmark's finish line; nothing unless its environment variable is set.
     const std::unique_ptr<TFirstPaintExit> firstPaintExit = TFirstPaintExit::FromEnvironment(window);
-    // Making the icon decodes eight PNG sizes; the first frame does not need it, the task bar can
-    // wait for it a moment.
-    RunAfterFirstPaint(window, [] { QGuiApplication::setWindowIcon(ApplicationIcon()); });
+    // Making the icon decodes eight PNG sizes and the recent files are flushed to the disk; the
+    // first frame needs neither, the task bar and the settings can wait for it a moment.
+    window.HoldRecentFiles();
+    RunAfterFirstPaint(window, [&window] {
+        QGuiApplication::setWindowIcon(ApplicationIcon());
+        window.KeepRecentFiles();
+    });
     window.show();
     commandLine.OpenFiles(window);
     return QApplication::exec();
