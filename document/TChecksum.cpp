@@ -1,17 +1,70 @@
 // Checksums through zlib (CRC-32, Adler-32), OpenSSL's libcrypto (MD5, SHA-1, SHA-256, SHA-512)
-// and libxxhash (xxHash64): vectorised and audited code we would not write better ourselves.
+// and xxHash (xxHash64): vectorised and audited code we would not write better ourselves.
 #include "document/TChecksum.h"
 
 #include "document/uDataStream.h"
 
 #include <openssl/evp.h>
-#include <xxhash.h>
+#include <openssl/opensslv.h>
 #include <zlib.h>
+// xxHash is compiled into the program from its header: a library of its own would be one more to
+// load and relocate at every launch.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 #include <algorithm>
+#include <dlfcn.h>
+#include <optional>
 
 namespace
 {
+
+#define QUILLON_STRINGIFY2(x) #x
+#define QUILLON_STRINGIFY(x) QUILLON_STRINGIFY2(x)
+// The libcrypto of the headers the program was built with.
+constexpr const char* CryptoLibrary = "libcrypto.so." QUILLON_STRINGIFY(OPENSSL_SHLIB_VERSION);
+
+// The digests come from libcrypto, loaded the first time one is asked for. Linked to the program,
+// that large library was loaded and relocated at every launch, milliseconds before the first
+// frame, for a command most sessions never use.
+struct TDigestLibrary {
+    decltype(&EVP_md5) Md5;
+    decltype(&EVP_sha1) Sha1;
+    decltype(&EVP_sha256) Sha256;
+    decltype(&EVP_sha512) Sha512;
+    decltype(&EVP_MD_CTX_new) ContextNew;
+    decltype(&EVP_MD_CTX_free) ContextFree;
+    decltype(&EVP_DigestInit_ex) Init;
+    decltype(&EVP_DigestUpdate) Update;
+    decltype(&EVP_DigestFinal_ex) Final;
+};
+
+template <typename T> bool Resolve(void* ALibrary, const char* AName, T& AFunction)
+{
+    AFunction = reinterpret_cast<T>(::dlsym(ALibrary, AName));
+    return AFunction != nullptr;
+}
+
+std::optional<TDigestLibrary> LoadDigestLibrary()
+{
+    // Never closed: digests may be computed again, and unloading buys nothing.
+    void* library = ::dlopen(CryptoLibrary, RTLD_NOW | RTLD_LOCAL);
+    TDigestLibrary d {};
+    if (!library || !Resolve(library, "EVP_md5", d.Md5) || !Resolve(library, "EVP_sha1", d.Sha1)
+        || !Resolve(library, "EVP_sha256", d.Sha256) || !Resolve(library, "EVP_sha512", d.Sha512)
+        || !Resolve(library, "EVP_MD_CTX_new", d.ContextNew) || !Resolve(library, "EVP_MD_CTX_free", d.ContextFree)
+        || !Resolve(library, "EVP_DigestInit_ex", d.Init) || !Resolve(library, "EVP_DigestUpdate", d.Update)
+        || !Resolve(library, "EVP_DigestFinal_ex", d.Final))
+        return std::nullopt;
+    return d;
+}
+
+// Null when libcrypto cannot be loaded; loaded once, by whichever thread asks first.
+const TDigestLibrary* DigestLibrary()
+{
+    static const std::optional<TDigestLibrary> library = LoadDigestLibrary();
+    return library ? &*library : nullptr;
+}
 
 // Every checksum takes a slice this size before the next one: the slice stays in the cache
 // while all of them read it.
@@ -22,17 +75,17 @@ constexpr int32_t WindowBlockSize = 4 * 1024 * 1024;
 // stay in the nearest cache between the copy and the checksums reading it.
 constexpr int32_t CopyBlockSize = 64 * 1024;
 
-const EVP_MD* DigestOf(TChecksumKind AKind)
+const EVP_MD* DigestOf(const TDigestLibrary& ALibrary, TChecksumKind AKind)
 {
     switch (AKind) {
     case TChecksumKind::ckMd5:
-        return EVP_md5();
+        return ALibrary.Md5();
     case TChecksumKind::ckSha1:
-        return EVP_sha1();
+        return ALibrary.Sha1();
     case TChecksumKind::ckSha256:
-        return EVP_sha256();
+        return ALibrary.Sha256();
     case TChecksumKind::ckSha512:
-        return EVP_sha512();
+        return ALibrary.Sha512();
     default:
         return nullptr;
     }
@@ -58,12 +111,14 @@ std::string HexOf(const uint8_t* ABytes, size_t ACount)
 
 struct TChecksum::TState {
     uLong Sum = 0;
+    const TDigestLibrary* Crypto = nullptr;
     EVP_MD_CTX* Digest = nullptr;
     XXH64_state_t* Xxh = nullptr;
 
     ~TState()
     {
-        EVP_MD_CTX_free(Digest);
+        if (Digest)
+            Crypto->ContextFree(Digest);
         XXH64_freeState(Xxh);
     }
 };
@@ -85,8 +140,13 @@ TChecksum::TChecksum(TChecksumKind AKind)
             Failed(AKind);
         break;
     default:
-        FState->Digest = EVP_MD_CTX_new();
-        if (!FState->Digest || EVP_DigestInit_ex(FState->Digest, DigestOf(AKind), nullptr) != 1)
+        FState->Crypto = DigestLibrary();
+        if (!FState->Crypto)
+            throw Exception(Format("The %s checksum could not be computed: the library %s could not be loaded",
+                Name(AKind), CryptoLibrary));
+        FState->Digest = FState->Crypto->ContextNew();
+        if (!FState->Digest
+            || FState->Crypto->Init(FState->Digest, DigestOf(*FState->Crypto, AKind), nullptr) != 1)
             Failed(AKind);
     }
 }
@@ -113,7 +173,7 @@ void TChecksum::Update(const uint8_t* AData, size_t ACount)
             Failed(FKind);
         break;
     default:
-        if (EVP_DigestUpdate(FState->Digest, AData, ACount) != 1)
+        if (FState->Crypto->Update(FState->Digest, AData, ACount) != 1)
             Failed(FKind);
     }
 }
@@ -132,7 +192,7 @@ std::string TChecksum::Final()
     default: {
         uint8_t md[EVP_MAX_MD_SIZE];
         unsigned int len = 0;
-        if (EVP_DigestFinal_ex(FState->Digest, md, &len) != 1)
+        if (FState->Crypto->Final(FState->Digest, md, &len) != 1)
             Failed(FKind);
         return HexOf(md, len);
     }

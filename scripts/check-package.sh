@@ -26,7 +26,7 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ $depends == *libqt6widgets6* && $depends == *libc6* ]] || fail "Depends lacks the libraries: $depends"
+[[ $depends == *libqt6widgets6* && $depends == *libc6* && $depends == *libssl3* ]] || fail "Depends lacks the libraries: $depends"
 
 desktop=$root/usr/share/applications/$id.desktop
 desktop-file-validate "$desktop"
