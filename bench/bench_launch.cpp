@@ -1,6 +1,7 @@
 // Launch to first painted frame: quillon started on a 64 GiB sparse file until its rows have been
-// painted once, against the smallest Qt Widgets program showing one window, both started as
-// child processes again and again in the same run and timed on the wall clock, start to exit.
+// painted once, against the smallest Qt Widgets program showing one window with a line of text,
+// and that window with no text at all, all started as child processes again and again in the
+// same run and timed on the wall clock, start to exit.
 #include "BenchFiles.h"
 
 #include <benchmark/benchmark.h>
@@ -37,36 +38,40 @@ void PrepareEnvironment()
     ::setenv("QUILLON_EXIT_AFTER_FIRST_PAINT", "1", 1);
 }
 
-// The two programs take turns, the order swapped every launch, so that a busy spell of the
-// shared machine falls on both. The figures are the medians: a neighbour's build stalls a launch
+// The programs take turns, the order rotated every launch, so that a busy spell of the shared
+// machine falls on all of them. The figures are the medians: a neighbour's build stalls a launch
 // now and then, and one such launch would move a mean far more than what is measured.
 void MetricLaunchFirstFrame(benchmark::State& AState)
 {
     const std::string file = benchfiles::SparseFile("sparse_64g.bin", SparseSize);
     PrepareEnvironment();
-    const std::vector<std::string> quillon { QUILLON_PATH, file };
-    const std::vector<std::string> minimal { MINIMAL_WINDOW_PATH };
+    const std::vector<std::vector<std::string>> programs { { QUILLON_PATH, file }, { MINIMAL_WINDOW_PATH },
+        { MINIMAL_WINDOW_PATH, "--blank" } };
     // Once each untimed: the libraries, fonts and font caches come into the page cache.
-    if (benchfiles::RunTimed(quillon) < 0 || benchfiles::RunTimed(minimal) < 0) {
-        AState.SkipWithError("quillon or the minimal window did not start and leave by themselves");
-        return;
-    }
-    std::vector<double> quillonSeconds, minimalSeconds;
-    for (auto _ : AState) {
-        const bool quillonFirst = quillonSeconds.size() % 2 == 0;
-        const double first = benchfiles::RunTimed(quillonFirst ? quillon : minimal);
-        const double second = benchfiles::RunTimed(quillonFirst ? minimal : quillon);
-        if (first < 0 || second < 0) {
-            AState.SkipWithError("quillon or the minimal window failed");
+    for (const auto& program : programs)
+        if (benchfiles::RunTimed(program) < 0) {
+            AState.SkipWithError("quillon or the minimal window did not start and leave by themselves");
             return;
         }
-        quillonSeconds.push_back(quillonFirst ? first : second);
-        minimalSeconds.push_back(quillonFirst ? second : first);
-        AState.SetIterationTime(quillonSeconds.back());
+    std::vector<std::vector<double>> seconds(programs.size());
+    for (auto _ : AState) {
+        const size_t first = seconds[0].size() % programs.size();
+        for (size_t k = 0; k < programs.size(); ++k) {
+            const size_t which = (first + k) % programs.size();
+            const double took = benchfiles::RunTimed(programs[which]);
+            if (took < 0) {
+                AState.SkipWithError("quillon or the minimal window failed");
+                return;
+            }
+            seconds[which].push_back(took);
+        }
+        AState.SetIterationTime(seconds[0].back());
     }
-    AState.counters["quillon_ms"] = Median(quillonSeconds) * 1e3;
-    AState.counters["minimal_ms"] = Median(minimalSeconds) * 1e3;
-    AState.counters["ratio"] = Median(quillonSeconds) / Median(minimalSeconds);
+    AState.counters["quillon_ms"] = Median(seconds[0]) * 1e3;
+    AState.counters["minimal_ms"] = Median(seconds[1]) * 1e3;
+    AState.counters["blank_ms"] = Median(seconds[2]) * 1e3;
+    AState.counters["ratio"] = Median(seconds[0]) / Median(seconds[1]);
+    AState.counters["ratio_blank"] = Median(seconds[0]) / Median(seconds[2]);
 }
 BENCHMARK(MetricLaunchFirstFrame)
     ->Name("Metric/LaunchFirstFrame")
