@@ -7,6 +7,7 @@
 #include "app/TUiTranslation.h"
 #include "app/uMain.h"
 #include "app/uSelectionsLink.h"
+#include "document/TUndoStore.h"
 #include "platform/TSystemColorsQt.h"
 #include "view/TSystemColors.h"
 
@@ -66,6 +67,7 @@ int main(int argc, char** argv)
     RunAfterFirstPaint(window, [&window] {
         QGuiApplication::setWindowIcon(ApplicationIcon());
         window.KeepRecentFiles();
+        TUndoStore::RemoveStaleStores(TUndoStore::DefaultDirectory());
     });
     window.show();
     commandLine.OpenFiles(window);

@@ -31,8 +31,9 @@ std::string UniqueName()
     return "undo-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".bin";
 }
 
-// Stores of editors that did not close their pages (killed, crashed) are of no use to anyone.
-void RemoveStaleStores(const std::string& ADir)
+} // namespace
+
+void TUndoStore::RemoveStaleStores(const std::string& ADir)
 {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(ADir, error)) {
@@ -44,8 +45,6 @@ void RemoveStaleStores(const std::string& ADir)
             std::filesystem::remove(entry.path(), error);
     }
 }
-
-} // namespace
 
 TUndoStore::TUndoStore()
     : StoreFactory(

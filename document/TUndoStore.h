@@ -33,6 +33,10 @@ public:
 
     // $XDG_CACHE_HOME/quillon, or ~/.cache/quillon when that variable is unset or empty.
     static std::string DefaultDirectory();
+    // Removes from ADir the stores of editors that did not close their pages (killed, crashed):
+    // they are of no use to anyone. Each store opened does it, and so does each launch, so that
+    // a killed editor's store does not wait for the next save to go.
+    static void RemoveStaleStores(const std::string& ADir);
 
     // Copies from AFile the bytes of AAddr .. AAddr + ALen - 1 that the store does not hold yet.
     // ADone counts the bytes looked at against ATotal for AProgress. A disk that cannot take them

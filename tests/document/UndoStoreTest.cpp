@@ -234,22 +234,31 @@ TEST_F(UndoStoreTest, SaveCancelledBeforeWritingLeavesFileAndHistory)
     EXPECT_EQ(ShownBytes(0, 4 << 20), original);
 }
 
-// A store left behind by an editor that was killed goes when the next store opens; a store of
-// a running editor stays.
+// A store left behind by an editor that was killed goes when the next store opens, or when the
+// next editor starts; a store of a running editor stays, and so does any other file.
 TEST_F(UndoStoreTest, StoresOfEditorsThatAreGoneAreRemoved)
 {
     const std::string dir = TUndoStore::DefaultDirectory();
     std::filesystem::create_directories(dir);
     const std::string stale = dir + "/undo-999999999-1.bin";
     const std::string live = dir + "/undo-" + std::to_string(::getpid()) + "-999.bin";
-    for (const std::string& name : { stale, live })
-        std::filesystem::copy_file(Dir.Write("x", { 1 }), name);
-    Open(Dir.Write("doc.bin", Pattern(100)));
-    Fill(0, 10, 0x33);
-    Doc.Save();
-    EXPECT_FALSE(std::filesystem::exists(stale));
-    EXPECT_TRUE(std::filesystem::exists(live));
+    const std::string other = dir + "/notes-999999999.txt";
+    for (bool atLaunch : { false, true }) {
+        for (const std::string& name : { stale, live, other })
+            std::filesystem::copy_file(Dir.Write("x", { 1 }), name, std::filesystem::copy_options::overwrite_existing);
+        if (atLaunch) {
+            TUndoStore::RemoveStaleStores(dir);
+        } else {
+            Open(Dir.Write("doc.bin", Pattern(100)));
+            Fill(0, 10, 0x33);
+            Doc.Save();
+        }
+        EXPECT_FALSE(std::filesystem::exists(stale)) << atLaunch;
+        EXPECT_TRUE(std::filesystem::exists(live)) << atLaunch;
+        EXPECT_TRUE(std::filesystem::exists(other)) << atLaunch;
+    }
     std::filesystem::remove(live);
+    std::filesystem::remove(other);
 }
 
 } // namespace
