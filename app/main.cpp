@@ -15,9 +15,6 @@
 #include <QLocale>
 #include <QSettings>
 
-#include <fontconfig/fontconfig.h>
-#include <thread>
-
 namespace
 {
 
@@ -40,13 +37,8 @@ int main(int argc, char** argv)
 
     // Qt is given the program's name only: every argument of the user was read above, and a
     // word like -reverse or -style is a file name there, not an order to Qt.
-    // Reading the system's font configuration is a good part of a launch. Qt needs no font
-    // to start up, so the configuration is read beside it, and is ready when the window first
-    // measures text; Qt's own initialisation of the font library then finds it done.
-    std::thread fontConfiguration([] { FcInit(); });
     int qtArgc = 1;
     TQuillonApplication app(qtArgc, argv);
-    fontConfiguration.join();
     // Desktops match the windows to the installed entry and its icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quillon.Quillon"));
     const TUiTranslation translation(
