@@ -1,9 +1,10 @@
-// The main window as a desktop user meets it: grey disabled entries, radio groups, the file
+// The main window as a desktop user meets it: its style, grey disabled entries, radio groups, the file
 // filter, unsaved marks on tabs and in the title, status panels in a narrow window, messages
 // that say what went wrong, where a failed open leaves the user, and focus after dialogs.
 #include "MainWindowFixture.h"
 
 #include "app/TQuillonApplication.h"
+#include "app/TQuillonStyle.h"
 #include "app/TStatusPanel.h"
 #include "platform/TSystemColorsQt.h"
 #include "view/TCharEncoder.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -51,6 +53,28 @@ TEST(LightPaletteTest, TheViewsGreySystemColoursComeOutGrey)
     EXPECT_TRUE(IsGrey(ToQColor(clSystemColor | 19))); // inactive caption text
     EXPECT_EQ(ToQColor(clWindowText), QColor(Qt::black));
     QApplication::setPalette(saved);
+}
+
+// The overflow arrows are decoded only when drawn, and then are Fusion's own; other icons are
+// Fusion's as they were.
+TEST(QuillonStyleTest, DeferredIconsDrawAsFusionsOwn)
+{
+    const TQuillonStyle style;
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_TRUE(fusion);
+    for (QStyle::StandardPixmap icon : { QStyle::SP_ToolBarHorizontalExtensionButton,
+             QStyle::SP_ToolBarVerticalExtensionButton, QStyle::SP_TitleBarCloseButton }) {
+        SCOPED_TRACE(int(icon));
+        const QIcon ours = style.standardIcon(icon), theirs = fusion->standardIcon(icon);
+        ASSERT_FALSE(ours.isNull());
+        EXPECT_EQ(ours.availableSizes(), theirs.availableSizes());
+        EXPECT_EQ(ours.pixmap(16).toImage(), theirs.pixmap(16).toImage());
+        EXPECT_EQ(ours.pixmap(16, QIcon::Disabled).toImage(), theirs.pixmap(16, QIcon::Disabled).toImage());
+        EXPECT_EQ(ours.pixmap(QSize(16, 16), 2.0).toImage(), theirs.pixmap(QSize(16, 16), 2.0).toImage());
+        // A copy, as a tool button keeps one, draws the same.
+        const QIcon copy = ours;
+        EXPECT_EQ(copy.pixmap(32).toImage(), theirs.pixmap(32).toImage());
+    }
 }
 
 // The menu entries of each setting, by the name of their group.
