@@ -88,23 +88,26 @@ void TDataSearch::Search(TSearchStyle ASearchStyle)
     DoSearch(backward);
 }
 
+bool TDataSearch::CaretOnCurrentMatch()
+{
+    const int64_t caret = FHost.SearchCaret();
+    return FCurrent >= 0 && (caret < 0 || (caret >= FCurrent && caret < FCurrent + int64_t(FSearchBuff.size())));
+}
+
 // Find Next goes on behind the current match while the caret is still on it, else from the caret.
 int64_t TDataSearch::ForwardStart()
 {
-    const int64_t L = int64_t(FSearchBuff.size());
-    const int64_t caret = FHost.SearchCaret();
-    if (FCurrent >= 0 && (caret < 0 || (caret >= FCurrent && caret < FCurrent + L)))
-        return FCurrent + L;
-    return std::max<int64_t>(caret, 0);
+    if (CaretOnCurrentMatch())
+        return FCurrent + int64_t(FSearchBuff.size());
+    return std::max<int64_t>(FHost.SearchCaret(), 0);
 }
 
 // Find Previous looks for matches that start before the current match, or before the caret.
 int64_t TDataSearch::BackwardStart()
 {
-    const int64_t L = int64_t(FSearchBuff.size());
-    const int64_t caret = FHost.SearchCaret();
-    if (FCurrent >= 0 && (caret < 0 || (caret >= FCurrent && caret < FCurrent + L)))
+    if (CaretOnCurrentMatch())
         return FCurrent;
+    const int64_t caret = FHost.SearchCaret();
     return caret >= 0 ? caret : FHost.SearchHighAddress();
 }
 
@@ -342,10 +345,9 @@ int64_t TDataSearch::FindAll()
 
 bool TDataSearch::CurrentMatchHolds()
 {
-    const int64_t caret = FHost.SearchCaret();
     const int64_t L = int64_t(FSearchBuff.size());
     TStream* stream = FHost.SearchStream();
-    if (FCurrent < 0 || !stream || (caret >= 0 && (caret < FCurrent || caret >= FCurrent + L)))
+    if (!stream || !CaretOnCurrentMatch())
         return false;
     // The bytes may have been typed over since the match was found.
     FChunk.resize(std::max(FChunk.size(), FSearchBuff.size()));

@@ -112,6 +112,9 @@ private:
     void DoSearch(bool ABackward);
     int64_t ForwardStart();
     int64_t BackwardStart();
+    // Whether the current match is still where the user is: the caret is on it, or the page
+    // has no caret.
+    bool CaretOnCurrentMatch();
     // Finds the first match starting in AFrom .. ATo - L, or the last one when ABackward.
     TScan ScanRange(int64_t AFrom, int64_t ATo, bool ABackward, int64_t& AHit);
     TScan ScanForward(int64_t AFrom, int64_t ATo, int64_t& AHit);
