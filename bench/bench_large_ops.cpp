@@ -178,8 +178,9 @@ BENCHMARK(MetricFillWhole64GiB)->Name("Metric/FillWhole64GiB")->Unit(benchmark::
 BENCHMARK(MetricUndoRedoFill64GiB)->Name("Metric/UndoRedoFill64GiB")->Unit(benchmark::kMillisecond);
 BENCHMARK(BaselineDdZeros1GiB)->Name("Baseline/DdZeros1GiB")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(MetricSaveFill1GiB)->Name("Metric/SaveFill1GiB")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BaselineBytesToHexText256MiB)->Name("Baseline/BytesToHexText256MiB")->Unit(benchmark::kMillisecond);
-BENCHMARK(MetricCopyBytes256MiB)->Name("Metric/CopyBytes256MiB")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BaselineBytesToHexText256MiB)->Name("Baseline/BytesToHexText256MiB")->Unit(benchmark::kMillisecond)->UseRealTime();
+// Wall-clock time: the selection's bytes are read ahead on other threads while they are turned into text.
+BENCHMARK(MetricCopyBytes256MiB)->Name("Metric/CopyBytes256MiB")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -125,9 +125,11 @@ void BaselineMemcpy(benchmark::State& AState)
 
 } // namespace
 
-BENCHMARK(MetricSearchNothing)->Name("Metric/SearchNothing1GiB")->Unit(benchmark::kMillisecond);
-BENCHMARK(MetricSearchBackNothing)->Name("Metric/SearchBackNothing1GiB")->Unit(benchmark::kMillisecond);
-BENCHMARK(BaselineMemmem)->Name("Baseline/Memmem1GiB")->Unit(benchmark::kMillisecond);
-BENCHMARK(BaselineMemcpy)->Name("Baseline/Memcpy1GiB")->Unit(benchmark::kMillisecond);
+// Wall-clock time throughout: the search has its reads made on other threads while it scans,
+// which the CPU time of the measuring thread would leave out.
+BENCHMARK(MetricSearchNothing)->Name("Metric/SearchNothing1GiB")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MetricSearchBackNothing)->Name("Metric/SearchBackNothing1GiB")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BaselineMemmem)->Name("Baseline/Memmem1GiB")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BaselineMemcpy)->Name("Baseline/Memcpy1GiB")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -85,8 +86,14 @@ template <typename F> void ForEachChangedPiece(const uint8_t* AShown, const uint
 
 } // namespace
 
+TOpenedExtent::~TOpenedExtent()
+{
+    std::unique_lock<std::shared_mutex> wait(FSwitch);
+}
+
 void TOpenedExtent::Reset(TFileStream* AFile, int64_t ASize)
 {
+    std::unique_lock<std::shared_mutex> wait(FSwitch);
     FFile = AFile;
     FSize = ASize >= 0 ? ASize : AFile ? AFile->Size() : 0;
     FPos = 0;
@@ -107,6 +114,14 @@ int32_t TOpenedExtent::Read(void* ABuffer, int32_t ACount)
     }
     FPos += n;
     return n;
+}
+
+bool TOpenedExtent::ReadWholeConcurrently(int64_t AOffset, void* ABuffer, int32_t ACount)
+{
+    std::shared_lock<std::shared_mutex> reading(FSwitch);
+    if (!FFile || AOffset < 0 || ACount < 0 || AOffset > FSize - ACount)
+        return false;
+    return FFile->ReadWholeConcurrently(AOffset, ABuffer, ACount);
 }
 
 int32_t TOpenedExtent::Write(const void*, int32_t)
@@ -159,8 +174,10 @@ void TDocumentFile::Close()
 {
     FBuffer = nullptr;
     FOrigBuffer.reset();
-    FStream.reset();
+    // The windows over the file may be reading ahead on their own threads: the extent lets go
+    // of the file (waiting for them) before the file is closed.
     FExtent.Reset(nullptr);
+    FStream.reset();
     FHistory.Clear();
 }
 
@@ -176,15 +193,17 @@ void TDocumentFile::SetWritable(bool AWritable)
         throw EFOpenError(
             Format("Cannot open file \"%s\". It was replaced by another file since it was opened.", FFilePath.c_str()));
     // The old handle goes after the new one is held: between the two nobody else can take the
-    // file, and a lock let go of here is let go of for good.
-    FStream = std::move(stream);
+    // file, and a lock let go of here is let go of for good. The windows read the new one from
+    // now on, so none is left reading a closed one, whatever happens below.
+    std::unique_ptr<TFileStream> old = std::exchange(FStream, std::move(stream));
+    FExtent.Reset(FStream.get(), FHighAddress);
+    old.reset();
     FReadOnly = FStream->ReadOnly();
     // A read-only document has no edits, so an interrupted save found now is finished as an
     // open would; left alone, the next save would write its own journal over it.
     FRecovery = AWritable ? TSaveJournal::Recover(*FStream, FFilePath) : TSaveJournal::TRecoveryResult {};
     if (FRecovery.Kind != TSaveJournal::TRecovery::None)
         Restamp();
-    FExtent.Reset(FStream.get(), FHighAddress);
     FOrigBuffer->Invalidate();
     FBuffer->Invalidate();
 }

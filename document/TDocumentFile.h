@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <shared_mutex>
 #include <string>
 
 // The file as the windows read it: always the size it had when it was opened. Bytes another
@@ -17,15 +18,24 @@
 class TOpenedExtent : public TStream
 {
 public:
+    TOpenedExtent() = default;
+    // Waits for concurrent reads under way.
+    ~TOpenedExtent() override;
     // ASize, when given, is the size the document opened the file at; by default the file's own.
+    // Waits for concurrent reads under way: after it, none reads the file before.
     void Reset(TFileStream* AFile, int64_t ASize = -1);
     int32_t Read(void* ABuffer, int32_t ACount) override;
+    bool ReadsConcurrently() const override { return true; }
+    // Only bytes inside the extent that the file still has; a shrunk end is left to Read.
+    bool ReadWholeConcurrently(int64_t AOffset, void* ABuffer, int32_t ACount) override;
     int32_t Write(const void* ABuffer, int32_t ACount) override;
     int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
     int64_t GetSize() override { return FSize; }
     bool ShortRead() const { return FShortRead; }
 
 private:
+    // Held shared by each concurrent read, and alone while the file is switched.
+    std::shared_mutex FSwitch;
     TFileStream* FFile = nullptr;
     int64_t FSize = 0;
     int64_t FPos = 0;

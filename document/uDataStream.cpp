@@ -110,6 +110,15 @@ TSpareBlocks& SpareBlocks()
     return *spare;
 }
 
+// A block for a run: a spare one when there is, else one mapped now.
+TSpareBlocks::TBlock RunBlock(size_t ASize)
+{
+    TSpareBlocks::TBlock block {};
+    if (!SpareBlocks().Take(ASize, block))
+        block = { MapBlock(ASize), ASize, 0 };
+    return block;
+}
+
 } // namespace
 
 void TBufferedStream::ReleaseSpareWindows()
@@ -126,6 +135,11 @@ TBufferedStream::TBufferedStream(TStream* AStream, int32_t ABuffSize, int32_t AP
 
 TBufferedStream::~TBufferedStream()
 {
+    for (TAhead& ahead : FAheads) {
+        ahead.Reader.reset();
+        if (ahead.Memory.Mem)
+            SpareBlocks().Give({ ahead.Memory.Mem, RunCapacity(), ahead.Memory.Touched }, size_t(FPageSize));
+    }
     for (TPage& page : FPages)
         SpareBlocks().Give({ page.Mem, RunCapacity(), page.Touched }, size_t(FPageSize));
 }
@@ -143,16 +157,24 @@ int64_t TBufferedStream::GetSize()
 
 void TBufferedStream::Invalidate()
 {
+    // A run read ahead holds the bytes as they were before whatever made the window stale.
+    CancelReadAhead();
     FBuffLen = 0;
     for (TPage& page : FPages)
         page.Len = 0;
     FSequentialEnd = -1;
     FSequentialRun = 0;
+    FReverseStart = -1;
+    FReverseRun = 0;
 }
 
 void TBufferedStream::Trim()
 {
     Invalidate();
+    for (TAhead& ahead : FAheads) {
+        ahead.Reader.reset();
+        ReleasePage(ahead.Memory);
+    }
     for (TPage& page : FPages)
         ReleasePage(page);
 }
@@ -171,11 +193,19 @@ int64_t TBufferedStream::ResidentBudget() const
     return 2 * ReadAheadPages * int64_t(RoundedUp(size_t(FPageSize), MemoryUnit(size_t(FPageSize))));
 }
 
-int64_t TBufferedStream::ResidentBytes() const
+int64_t TBufferedStream::PagesResident() const
 {
     int64_t total = 0;
     for (const TPage& page : FPages)
         total += int64_t(page.Touched);
+    return total;
+}
+
+int64_t TBufferedStream::ResidentBytes() const
+{
+    int64_t total = PagesResident();
+    for (const TAhead& ahead : FAheads)
+        total += int64_t(ahead.Memory.Touched);
     return total;
 }
 
@@ -258,34 +288,128 @@ TBufferedStream::TPage& TBufferedStream::PageAt(int64_t APosition)
 }
 
 // Reads the aligned page that holds APosition, or, when the reads before went page after page,
-// a run of pages from there, so a scan reads in large requests. Each page gets the fill
-// handler's changes before anyone reads it.
+// a run of pages from there (or, going backwards, up to there), so a scan reads in large
+// requests. Each page gets the fill handler's changes before anyone reads it.
 TBufferedStream::TPage& TBufferedStream::FillPage(int64_t APosition)
 {
     const int64_t start = APosition / FPageSize * FPageSize;
     FSequentialRun = start == FSequentialEnd ? FSequentialRun + 1 : 0;
+    FReverseRun = start + FPageSize == FReverseStart ? FReverseRun + 1 : 0;
     ReportPattern();
-    const int32_t pages = std::min(ReadAheadPages, 1 << std::min(FSequentialRun, 8));
-    int64_t end = std::min(start + int64_t(pages) * FPageSize, FStream->Size());
-    // A page read before and still held is not read again.
-    for (const TPage& p : FPages)
-        if (p.Len > 0 && p.Start > start)
-            end = std::min(end, p.Start);
-    const auto want = int32_t(std::max<int64_t>(end - start, 1));
-    TPage& page = TakePage(want);
-    page.Start = start;
+    const TRun run = FReverseRun > 0 ? RunBefore(start + FPageSize, FReverseRun) : RunAfter(start, FSequentialRun);
+    TPage& page = TakePage(run.Len);
+    page.Start = run.Start;
     page.Len = 0;
-    FStream->Seek(start, TSeekOrigin::soBeginning);
-    const int32_t got = std::clamp(FStream->Read(page.Mem, want), 0, want);
+    const int32_t got = ReadRun(page, run.Len);
     page.Touched = std::max(page.Touched, RoundedUp(size_t(got), MemoryUnit(RunCapacity())));
     page.LastUse = ++FUseClock;
     FLast = size_t(&page - FPages.data());
-    FSequentialEnd = start + got;
+    FSequentialEnd = run.Start + got;
+    FReverseStart = run.Start;
+    if (got == run.Len)
+        ReadAhead(run); // under way while the fill handler works and the scan goes on
     if (got > 0 && FFill)
-        FFill(start, got, page.Mem); // a throw leaves the page holding nothing
+        FFill(run.Start, got, page.Mem); // a throw leaves the page holding nothing
     page.Len = got;
     KeepWithinBudget(page);
     return page;
+}
+
+// The pages a read at AStart takes in: one page, or a run that doubles with each page read in a
+// row up to ReadAheadPages, ending where a page still held begins or at the end.
+TBufferedStream::TRun TBufferedStream::RunAfter(int64_t AStart, int32_t ASequentialRun) const
+{
+    const int32_t pages = std::min(ReadAheadPages, 1 << std::min(ASequentialRun, 8));
+    int64_t end = std::min(AStart + int64_t(pages) * FPageSize, FStream->Size());
+    // A page read before and still held is not read again.
+    for (const TPage& p : FPages)
+        if (p.Len > 0 && p.Start > AStart)
+            end = std::min(end, p.Start);
+    return { AStart, int32_t(std::max<int64_t>(end - AStart, 0)) };
+}
+
+// The same for a scan going backwards: the run ends at AEnd, a page boundary, and reaches back
+// to the start or to where a page still held ends.
+TBufferedStream::TRun TBufferedStream::RunBefore(int64_t AEnd, int32_t AReverseRun) const
+{
+    const int32_t pages = std::min(ReadAheadPages, 1 << std::min(AReverseRun, 8));
+    int64_t start = std::max<int64_t>(AEnd - int64_t(pages) * FPageSize, 0);
+    const int64_t last = AEnd - FPageSize; // the page asked for
+    for (const TPage& p : FPages)
+        if (p.Len > 0 && p.Start < last)
+            start = std::max(start, std::min(p.Start + p.Len, last));
+    const int64_t end = std::min(AEnd, FStream->Size());
+    return { start, int32_t(std::max<int64_t>(end - start, 0)) };
+}
+
+// Takes the run read ahead when it is this one: its memory and the page's trade places. Else
+// the run is read now.
+int32_t TBufferedStream::ReadRun(TPage& APage, int32_t AWant)
+{
+    for (TAhead& ahead : FAheads)
+        if (ahead.Reader && ahead.Reader->Finish(APage.Start, AWant)) {
+            std::swap(APage.Mem, ahead.Memory.Mem);
+            std::swap(APage.Touched, ahead.Memory.Touched);
+            return AWant;
+        }
+    FStream->Seek(APage.Start, TSeekOrigin::soBeginning);
+    return std::clamp(FStream->Read(APage.Mem, AWant), 0, AWant);
+}
+
+// In a scan, the runs after this one (before it, going backwards) are read on the read-ahead
+// threads while this one is looked through: copying the bytes out of the system's cache took most
+// of a scan's time. A run already under way is left to go on; a thread reading anything else is
+// given the next run not under way.
+void TBufferedStream::ReadAhead(const TRun& AJustRead)
+{
+    const bool forward = FSequentialRun >= 2;
+    if ((!forward && FReverseRun < 2) || !FStream->ReadsConcurrently())
+        return;
+    std::array<TRun, ReadAheadRuns> runs {};
+    std::array<bool, ReadAheadRuns> underWay {}; // by run
+    std::array<bool, ReadAheadRuns> busy {}; // by thread
+    TRun last = AJustRead;
+    for (int k = 0; k < ReadAheadRuns && last.Len > 0; ++k) {
+        if (forward)
+            runs[k] = last.Start + last.Len < FStream->Size() ? RunAfter(last.Start + last.Len, FSequentialRun + 1 + k)
+                                                              : TRun {};
+        else
+            runs[k] = last.Start > 0 ? RunBefore(last.Start, FReverseRun + 1 + k) : TRun {};
+        for (int i = 0; i < ReadAheadRuns && runs[k].Len > 0 && !underWay[k]; ++i)
+            if (FAheads[i].Reader && FAheads[i].Reader->Holds(runs[k].Start, runs[k].Len))
+                underWay[k] = busy[i] = true;
+        last = runs[k];
+    }
+    for (int k = 0, next = 0; k < ReadAheadRuns; ++k) {
+        if (runs[k].Len == 0 || underWay[k])
+            continue;
+        while (busy[next])
+            ++next;
+        busy[next] = true;
+        StartAhead(FAheads[next], runs[k].Start, runs[k].Len);
+    }
+}
+
+void TBufferedStream::StartAhead(TAhead& AAhead, int64_t AStart, int32_t ACount)
+{
+    if (!AAhead.Reader)
+        AAhead.Reader = std::make_unique<TReadAhead>();
+    // The memory may still be being written by a read that was not taken.
+    AAhead.Reader->Cancel();
+    if (!AAhead.Memory.Mem) {
+        const TSpareBlocks::TBlock block = RunBlock(RunCapacity());
+        AAhead.Memory.Mem = block.Mem;
+        AAhead.Memory.Touched = block.Touched;
+    }
+    AAhead.Memory.Touched = std::max(AAhead.Memory.Touched, RoundedUp(size_t(ACount), MemoryUnit(RunCapacity())));
+    AAhead.Reader->Start(*FStream, AStart, ACount, AAhead.Memory.Mem);
+}
+
+void TBufferedStream::CancelReadAhead()
+{
+    for (TAhead& ahead : FAheads)
+        if (ahead.Reader)
+            ahead.Reader->Cancel();
 }
 
 // Three page reads in a row make a scan; any other read ends it.
@@ -314,12 +438,10 @@ TBufferedStream::TPage& TBufferedStream::TakePage(int64_t ANeed)
     };
     if (TPage* p = pick([need](const TPage& APage) { return APage.Len == 0 && APage.Touched >= need; }))
         return *p;
-    if (FPages.empty() || ResidentBytes() + int64_t(need) <= ResidentBudget()) {
+    if (FPages.empty() || PagesResident() + int64_t(need) <= ResidentBudget()) {
         if (TPage* p = pick([](const TPage& APage) { return APage.Len == 0; }))
             return *p;
-        TSpareBlocks::TBlock block {};
-        if (!SpareBlocks().Take(RunCapacity(), block))
-            block = { MapBlock(RunCapacity()), RunCapacity(), 0 };
+        const TSpareBlocks::TBlock block = RunBlock(RunCapacity());
         FPages.push_back({ block.Mem, 0, 0, block.Touched, 0 });
         return FPages.back();
     }
@@ -333,7 +455,7 @@ TBufferedStream::TPage& TBufferedStream::TakePage(int64_t ANeed)
 // then of the pages used longest ago.
 void TBufferedStream::KeepWithinBudget(const TPage& AKeep)
 {
-    while (ResidentBytes() > ResidentBudget()) {
+    while (PagesResident() > ResidentBudget()) {
         TPage* victim = nullptr;
         for (TPage& p : FPages) {
             if (&p == &AKeep || p.Touched == 0)

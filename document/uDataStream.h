@@ -2,10 +2,13 @@
 // addresses filled page by page as reads touch it, and the events it raises as it moves and fills.
 #pragma once
 
+#include "document/TReadAhead.h"
 #include "view/TStream.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Raised after a page is read with its stream position, its length and its first byte; whatever
@@ -27,6 +30,9 @@ public:
     static constexpr int32_t DefaultPageSize = 256 * 1024;
     // Reads at consecutive pages grow into runs of up to this many pages read at a time (2 MiB).
     static constexpr int32_t ReadAheadPages = 8;
+    // A scan has this many runs after the one it reads read ahead at once, each on a thread of
+    // its own: one thread copies out of the system's cache more slowly than a scan looks through.
+    static constexpr int ReadAheadRuns = 3;
 
     // AStream is not owned. ABuffSize is the window capacity; tests use small ones. Pages are
     // aligned to APageSize in the underlying stream (never larger than the window).
@@ -50,7 +56,8 @@ public:
 
     // Empties the window and forgets every page; the next read reads from the underlying stream.
     void Invalidate();
-    // Invalidate, and hands the memory of the pages back to the system: for a page nobody looks at.
+    // Invalidate, and hands the memory of the pages back to the system and ends the thread that
+    // reads ahead: for a page nobody looks at.
     void Trim();
 
     TStream* Stream() const { return FStream; }
@@ -65,7 +72,7 @@ public:
 
     int32_t BuffSize() const { return FBuffSize; }
     int32_t PageSize() const { return FPageSize; }
-    // Bytes of memory the pages hold now.
+    // Bytes of memory the pages and the read ahead hold now.
     int64_t ResidentBytes() const;
 
     // The page memory of closed windows is kept (a few blocks) for the next windows, which then
@@ -81,14 +88,31 @@ private:
         size_t Touched = 0; // bytes of Mem that have been written, so are resident
         uint64_t LastUse = 0;
     };
+    // Pages read in one request.
+    struct TRun {
+        int64_t Start = 0;
+        int32_t Len = 0;
+    };
+    // A thread that reads a run ahead, with the memory it reads into.
+    struct TAhead {
+        std::unique_ptr<TReadAhead> Reader;
+        TPage Memory; // Mem and Touched only
+    };
 
     bool InBuffer(int64_t APosition) const;
     int64_t BufferEnd() const { return FBuffStartPosition + FBuffLen - 1; }
     bool MoveWindow();
     TPage& PageAt(int64_t APosition);
     TPage& FillPage(int64_t APosition);
+    TRun RunAfter(int64_t AStart, int32_t ASequentialRun) const;
+    TRun RunBefore(int64_t AEnd, int32_t AReverseRun) const;
+    int32_t ReadRun(TPage& APage, int32_t AWant);
+    void ReadAhead(const TRun& AJustRead);
+    void StartAhead(TAhead& AAhead, int64_t AStart, int32_t ACount);
+    void CancelReadAhead();
     TPage& TakePage(int64_t ANeed);
     void KeepWithinBudget(const TPage& AKeep);
+    int64_t PagesResident() const;
     int64_t ResidentBudget() const;
     size_t RunCapacity() const { return size_t(FPageSize) * ReadAheadPages; }
     void ReleasePage(TPage& APage);
@@ -111,5 +135,11 @@ private:
     // Where the last page read ended, and how many page reads in a row started there.
     int64_t FSequentialEnd = -1;
     int32_t FSequentialRun = 0;
+    // Where the last page read started, and how many page reads in a row ended there.
+    int64_t FReverseStart = -1;
+    int32_t FReverseRun = 0;
+    // The runs after a scan's, each read on a thread of its own into memory of its own, which
+    // trades places with a page's when that run is asked for. Started with the first scan.
+    std::array<TAhead, ReadAheadRuns> FAheads;
     int FReportedPattern = -1; // -1 nothing reported yet, else whether a scan was reported
 };

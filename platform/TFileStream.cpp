@@ -324,6 +324,20 @@ void TFileStream::WriteExactly(const uint8_t* ABuffer, int64_t ACount, int64_t A
 }
 
 // The bytes a partial block keeps; a device that ends early is as broken as one that fails.
+bool TFileStream::ReadWholeConcurrently(int64_t AOffset, void* ABuffer, int32_t ACount)
+{
+    auto* p = static_cast<uint8_t*>(ABuffer);
+    for (int32_t done = 0; done < ACount;) {
+        const ssize_t n = SysPRead(p + done, size_t(ACount - done), AOffset + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += int32_t(n);
+    }
+    return true;
+}
+
 void TFileStream::ReadExactly(uint8_t* ABuffer, int64_t ACount, int64_t AOffset)
 {
     int64_t done = 0;

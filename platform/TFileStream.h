@@ -76,6 +76,9 @@ public:
     // Reads at the stream's own position; fewer bytes only at the end of the file. Raises
     // EReadError "Stream read error" when the system read fails.
     int32_t Read(void* ABuffer, int32_t ACount) override;
+    // Positioned reads of the system, which share nothing with the stream's own position.
+    bool ReadsConcurrently() const override { return true; }
+    bool ReadWholeConcurrently(int64_t AOffset, void* ABuffer, int32_t ACount) override;
     // Writes all bytes at the stream's own position or raises EWriteError "Stream write error"
     // (also on a read-only stream); the position then stays where it was.
     int32_t Write(const void* ABuffer, int32_t ACount) override;

@@ -8,7 +8,9 @@ import sys
 # metric label, (program, benchmark, figure), (program, benchmark, figure), kind, target.
 # A figure is "time" (ms per iteration: the measuring thread's CPU time, kernel work included, since
 # the machine is shared and wall time mostly measures the neighbours; --real takes wall time), "wall"
-# (ms per iteration of wall time, always: waiting for a disk takes no CPU), "bytes" (bytes per second)
+# (ms per iteration of wall time, always: waiting for a disk takes no CPU), "bytes" (bytes per second
+# over the time the benchmark counts; the search's benchmarks count wall time, as its reads run on
+# other threads)
 # or the name of a counter (one ending in _ms is milliseconds, in _MiB mebibytes, else MiB/s).
 # Kinds: "slower" = figure / baseline must stay at or below the target; "faster" = figure /
 # baseline must reach the target; "extra" = figure may exceed the baseline by the target in MiB;
@@ -37,12 +39,12 @@ METRICS = [
     ("scroll one page down in the window + repaint",
      ("bench_page", "Metric/ScrollPage", "time"), ("bench_page", "Baseline/FullFramePaint", "time"),
      "full-frame paint, no I/O", "slower", 1.2),
-    ("search finding nothing, page-cached 1 GiB",
-     ("bench_search_scan", "Metric/SearchNothing1GiB", "bytes"), ("bench_search_scan", "Baseline/Memmem1GiB", "bytes"),
+    ("search finding nothing, page-cached 1 GiB (wall clock)",
+     ("bench_search_scan", "Metric/SearchNothing1GiB/real_time", "bytes"), ("bench_search_scan", "Baseline/Memmem1GiB/real_time", "bytes"),
      "memmem", "faster", 0.8),
-    ("backward search finding nothing, page-cached 1 GiB",
-     ("bench_search_scan", "Metric/SearchBackNothing1GiB", "bytes"),
-     ("bench_search_scan", "Baseline/Memmem1GiB", "bytes"),
+    ("backward search finding nothing, page-cached 1 GiB (wall clock)",
+     ("bench_search_scan", "Metric/SearchBackNothing1GiB/real_time", "bytes"),
+     ("bench_search_scan", "Baseline/Memmem1GiB/real_time", "bytes"),
      "memmem", "faster", 0.5),
     ("SHA-256 of a page-cached 1 GiB file",
      ("bench_checksum", "BM_Sha256VersusTool/iterations:3/manual_time", "quillon_MiB/s"),
@@ -92,13 +94,13 @@ METRICS = [
      ("bench_large_ops", "Metric/SaveFill1GiB/iterations:3", "time"),
      ("bench_large_ops", "Baseline/DdZeros1GiB/iterations:3", "time"),
      "dd 1 GiB of zeros, conv=notrunc, flushed", "slower", 1.5),
-    ("Copy Bytes of a 256 MiB selection",
-     ("bench_large_ops", "Metric/CopyBytes256MiB/iterations:3", "time"),
-     ("bench_large_ops", "Baseline/BytesToHexText256MiB", "time"),
+    ("Copy Bytes of a 256 MiB selection (wall clock)",
+     ("bench_large_ops", "Metric/CopyBytes256MiB/iterations:3/real_time", "wall"),
+     ("bench_large_ops", "Baseline/BytesToHexText256MiB/real_time", "wall"),
      "BytesToHexText in a plain loop", "slower", 3.0),
     ("  peak resident memory of that copy",
-     ("bench_large_ops", "Metric/CopyBytes256MiB/iterations:3", "peak_growth_MiB"),
-     ("bench_large_ops", "Metric/CopyBytes256MiB/iterations:3", "twice_result_MiB"),
+     ("bench_large_ops", "Metric/CopyBytes256MiB/iterations:3/real_time", "peak_growth_MiB"),
+     ("bench_large_ops", "Metric/CopyBytes256MiB/iterations:3/real_time", "twice_result_MiB"),
      "2 x the result (1 GiB of text)", "extra", 64.0),
     ("launch to first painted frame, 64 GiB sparse file",
      ("bench_launch", "Metric/LaunchFirstFrame/iterations:15/manual_time", "quillon_ms"),
@@ -115,8 +117,8 @@ METRICS = [
 
 # Further baselines the table's figures can be read against.
 REFERENCES = [
-    ("memcpy, 1 GiB in memory", ("bench_search_scan", "Baseline/Memcpy1GiB", "bytes")),
-    ("memmem, 1 GiB in memory", ("bench_search_scan", "Baseline/Memmem1GiB", "bytes")),
+    ("memcpy, 1 GiB in memory", ("bench_search_scan", "Baseline/Memcpy1GiB/real_time", "bytes")),
+    ("memmem, 1 GiB in memory", ("bench_search_scan", "Baseline/Memmem1GiB/real_time", "bytes")),
     ("pread 64 MiB, page cache", ("bench_page", "Baseline/Pread64MiB", "bytes")),
     ("od -tx1, first 32 MiB of the same file", ("bench_dump", "BM_OdHex8/iterations:1/manual_time", "bytes")),
 ]

@@ -27,6 +27,11 @@ void TStream::SetSize(int64_t)
     throw EStreamError("Stream size cannot be changed");
 }
 
+bool TStream::ReadWholeConcurrently(int64_t, void*, int32_t)
+{
+    return false;
+}
+
 int64_t TStream::ReadUpTo(void* ABuffer, int64_t ACount)
 {
     auto* p = static_cast<uint8_t*>(ABuffer);

@@ -20,6 +20,13 @@ public:
     virtual int64_t GetSize();
     virtual void SetSize(int64_t ASize);
 
+    // For a reader on another thread: copies exactly ACount bytes at AOffset without moving the
+    // position or changing anything else of the stream, while the owner thread goes on using it.
+    // False when they are not all there or the read fails; the reader then reads them the usual
+    // way. A stream that cannot be read so says false to ReadsConcurrently (the default).
+    virtual bool ReadsConcurrently() const { return false; }
+    virtual bool ReadWholeConcurrently(int64_t AOffset, void* ABuffer, int32_t ACount);
+
     int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
     void SetPosition(int64_t APos) { Seek(APos, TSeekOrigin::soBeginning); }
     int64_t Size() { return GetSize(); }

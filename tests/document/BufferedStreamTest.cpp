@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace
@@ -420,27 +425,148 @@ TEST(TBufferedStreamMemory, PeekedBytesStayUntilTheSecondPageReadAfter)
     }
 }
 
-TEST(TBufferedStreamMemory, AScanKeepsTwoRunsResidentAndTrimGivesThemBack)
+// A memory stream that other threads may read as well, as a file is: the reads they make are
+// noted apart, and fail when AheadFails says so. Data changes only under Lock.
+class SharedStream : public RecordingStream
+{
+public:
+    using RecordingStream::RecordingStream;
+    bool ReadsConcurrently() const override { return true; }
+    bool ReadWholeConcurrently(int64_t AOffset, void* ABuffer, int32_t ACount) override
+    {
+        std::lock_guard<std::mutex> hold(Lock);
+        Ahead.push_back({ AOffset, ACount });
+        if (AheadFails || AOffset < 0 || AOffset + ACount > int64_t(Data.size()))
+            return false;
+        std::memcpy(ABuffer, Data.data() + AOffset, size_t(ACount));
+        return true;
+    }
+    int32_t Read(void* ABuffer, int32_t ACount) override
+    {
+        std::lock_guard<std::mutex> hold(Lock);
+        return RecordingStream::Read(ABuffer, ACount);
+    }
+    std::mutex Lock;
+    std::vector<UpdateCall> Ahead; // position and count of each read on another thread
+    bool AheadFails = false;
+};
+
+// Reads all of AStream through ABuffered in pieces of APiece bytes, from the start to the end or,
+// as the search goes backwards, from the end to the start.
+std::vector<uint8_t> ScanAll(TBufferedStream& ABuffered, int64_t ASize, int32_t APiece, bool ABackward)
+{
+    std::vector<uint8_t> all(size_t(ASize), 0xEE);
+    for (int64_t done = 0; done < ASize;) {
+        const int32_t n = int32_t(std::min<int64_t>(APiece, ASize - done));
+        const int64_t at = ABackward ? ASize - done - n : done;
+        ABuffered.Seek(at, TSeekOrigin::soBeginning);
+        if (ABuffered.Read(all.data() + at, n) != n)
+            break;
+        done += n;
+    }
+    return all;
+}
+
+// The pieces of the stream the reads took, in order of position: each byte once, none left out.
+void ExpectEachByteReadOnce(std::vector<UpdateCall> AReads, int64_t ASize)
+{
+    std::sort(AReads.begin(), AReads.end(), [](const UpdateCall& A, const UpdateCall& B) { return A.AddrVA < B.AddrVA; });
+    int64_t next = 0;
+    for (const UpdateCall& r : AReads) {
+        EXPECT_EQ(r.AddrVA, next) << "a read of " << r.Size << " bytes";
+        next = r.AddrVA + r.Size;
+    }
+    EXPECT_EQ(next, ASize);
+}
+
+// A scan forwards or backwards has the runs after (before) the one it reads read on other
+// threads; the fill handler still sees every run, and a run that could not be read so is read
+// the usual way.
+TEST(TBufferedStreamReadAhead, ScansInEitherDirectionGetEveryByteWithTheHandlersChanges)
+{
+    constexpr int64_t size = (1 << 20) + 1000;
+    for (const bool backward : { false, true })
+        for (const bool aheadFails : { false, true }) {
+            SCOPED_TRACE(std::string(backward ? "backward" : "forward") + (aheadFails ? ", reads ahead fail" : ""));
+            SharedStream source { PatternBytes(size_t(size)) };
+            source.AheadFails = aheadFails;
+            TBufferedStream buffered { &source, 1 << 18, 4096 };
+            buffered.SetOnFill([](int64_t, int32_t n, uint8_t* p) {
+                for (int32_t i = 0; i < n; ++i)
+                    p[i] = uint8_t(~p[i]);
+            });
+            std::vector<uint8_t> expected = PatternBytes(size_t(size));
+            for (uint8_t& b : expected)
+                b = uint8_t(~b);
+            EXPECT_EQ(ScanAll(buffered, size, 1000, backward), expected);
+            buffered.Invalidate(); // nothing is read on another thread after this
+            ASSERT_GT(source.Ahead.size(), 10u) << "the scan read ahead";
+            if (!aheadFails) {
+                std::vector<UpdateCall> reads = source.Reads;
+                reads.insert(reads.end(), source.Ahead.begin(), source.Ahead.end());
+                ExpectEachByteReadOnce(reads, size);
+            }
+        }
+}
+
+// Runs read ahead hold the bytes from before the window was invalidated (a save, a reload):
+// they are never handed out after it, even to a scan that asks for exactly those runs.
+TEST(TBufferedStreamReadAhead, RunsReadBeforeInvalidateAreNotUsedAfterIt)
+{
+    constexpr int64_t size = 1 << 20, half = size / 2;
+    SharedStream source { PatternBytes(size_t(size)) };
+    TBufferedStream buffered { &source, 1 << 18, 4096 };
+    std::vector<uint8_t> piece(1000);
+    buffered.Seek(0, TSeekOrigin::soBeginning);
+    for (int64_t at = 0; at < half; at += int64_t(piece.size()))
+        ASSERT_EQ(buffered.Read(piece.data(), int32_t(piece.size())), int32_t(piece.size()));
+    {
+        std::lock_guard<std::mutex> hold(source.Lock);
+        std::fill(source.Data.begin() + half, source.Data.end(), uint8_t(0x5A));
+    }
+    buffered.Invalidate();
+    // The runs of the scan above lie at 28 KiB + n * 32 KiB; one from the middle meets them, its
+    // own runs growing 4, 8 and 16 KiB: the very runs that were under way are asked for.
+    const size_t rest = size_t(size - half);
+    std::vector<uint8_t> after(rest);
+    buffered.Seek(half, TSeekOrigin::soBeginning);
+    for (size_t at = 0; at < rest; at += piece.size())
+        ASSERT_EQ(buffered.Read(after.data() + at, int32_t(std::min(piece.size(), rest - at))),
+            int32_t(std::min(piece.size(), rest - at)));
+    EXPECT_EQ(after, std::vector<uint8_t>(rest, 0x5A));
+}
+
+TEST(TBufferedStreamMemory, AScanKeepsFewRunsResidentAndTrimGivesThemBack)
 {
     constexpr int32_t page = 64 << 10;
-    MemoryStream source { PatternBytes(8 << 20) };
-    TBufferedStream buffered { &source, 1 << 20, page };
-    std::vector<uint8_t> block(5000);
-    int64_t most = 0;
-    buffered.Seek(0, TSeekOrigin::soBeginning);
-    for (int64_t pos = 0; pos < (8 << 20); pos += int64_t(block.size())) {
-        const int32_t got = buffered.Read(block.data(), int32_t(block.size()));
-        ASSERT_GT(got, 0);
-        ASSERT_EQ(block[0], uint8_t(pos));
-        most = std::max(most, buffered.ResidentBytes());
+    constexpr int64_t run = TBufferedStream::ReadAheadPages * page;
+    struct Case {
+        bool ReadsAhead;
+        int64_t Most; // resident at any time
+    };
+    for (const Case c : { Case { false, 2 * run }, Case { true, (2 + TBufferedStream::ReadAheadRuns) * run } }) {
+        SCOPED_TRACE(c.ReadsAhead);
+        std::unique_ptr<MemoryStream> source = c.ReadsAhead ? std::make_unique<SharedStream>(PatternBytes(8 << 20))
+                                                            : std::make_unique<MemoryStream>(PatternBytes(8 << 20));
+        TBufferedStream buffered { source.get(), 1 << 20, page };
+        std::vector<uint8_t> block(5000);
+        int64_t most = 0;
+        buffered.Seek(0, TSeekOrigin::soBeginning);
+        for (int64_t pos = 0; pos < (8 << 20); pos += int64_t(block.size())) {
+            const int32_t got = buffered.Read(block.data(), int32_t(block.size()));
+            ASSERT_GT(got, 0);
+            ASSERT_EQ(block[0], uint8_t(pos));
+            most = std::max(most, buffered.ResidentBytes());
+        }
+        EXPECT_LE(most, c.Most);
+        EXPECT_GT(most, c.Most - run) << "memory the scan takes is counted";
+        buffered.Trim();
+        EXPECT_EQ(buffered.ResidentBytes(), 0);
+        uint8_t b = 0;
+        buffered.Seek(12345, TSeekOrigin::soBeginning);
+        EXPECT_EQ(buffered.Read(&b, 1), 1);
+        EXPECT_EQ(b, uint8_t(12345)) << "a trimmed window reads its pages again";
     }
-    EXPECT_LE(most, 2 * TBufferedStream::ReadAheadPages * page);
-    buffered.Trim();
-    EXPECT_EQ(buffered.ResidentBytes(), 0);
-    uint8_t b = 0;
-    buffered.Seek(12345, TSeekOrigin::soBeginning);
-    EXPECT_EQ(buffered.Read(&b, 1), 1);
-    EXPECT_EQ(b, uint8_t(12345)) << "a trimmed window reads its pages again";
 }
 
 // An underlying stream that delivers less than the size it reports, as a file cut short.

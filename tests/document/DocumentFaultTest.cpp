@@ -314,6 +314,37 @@ TEST_F(DocumentFaultTest, FileChangedUnderAnOpenDocumentReadsOn)
     }
 }
 
+// A scan (a search, a checksum) reads runs ahead on other threads: those past the end of a file
+// cut short are read again the usual way, so the cut-off bytes read as zeros there as well, the
+// edits lie over them and the document knows its file shrank.
+TEST_F(DocumentFaultTest, AScanOfAFileCutShortReadsZerosPastTheCut)
+{
+    constexpr int64_t size = 8 << 20, cut = 5 << 20;
+    for (const bool backward : { false, true }) {
+        SCOPED_TRACE(backward ? "backward" : "forward");
+        const std::string path = Dir.Write("doc.bin", PatternBytes(size_t(size)));
+        Open(path);
+        Edit(cut + 1000, { 0xAB });
+        ASSERT_EQ(truncate(path.c_str(), cut), 0);
+        TBytes all(size_t(size), 0xEE);
+        constexpr int32_t piece = 100000;
+        for (int64_t done = 0; done < size;) {
+            const auto n = int32_t(std::min<int64_t>(piece, size - done));
+            const int64_t at = backward ? size - done - n : done;
+            Doc.Buffer()->SetPosition(at);
+            ASSERT_EQ(Doc.Buffer()->Read(all.data() + at, n), n);
+            done += n;
+        }
+        TBytes expected = PatternBytes(size_t(cut));
+        expected.resize(size_t(size), 0);
+        expected[size_t(cut + 1000)] = 0xAB;
+        EXPECT_EQ(all, expected);
+        EXPECT_TRUE(Doc.ShrankOnDisk());
+        Doc.Close();
+        std::filesystem::remove(path);
+    }
+}
+
 // Reads go through positioned reads, never a memory map: a map of a file that another program
 // cuts short kills the reader with SIGBUS.
 TEST_F(DocumentFaultTest, OpenDocumentIsNeverMappedIntoMemory)

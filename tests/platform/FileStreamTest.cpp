@@ -429,6 +429,35 @@ TEST_F(TFileStreamTest, FailingReadRaisesReadError)
     EXPECT_EQ(f.Position(), 0);
 }
 
+// The read another thread makes while the stream goes on: all the bytes asked for or none, and
+// the stream's own position never moves.
+TEST_F(TFileStreamTest, ConcurrentReadsTakeWholeRangesOnlyAndLeaveThePosition)
+{
+    struct Case {
+        const char* What;
+        int64_t Offset;
+        int32_t Count;
+        std::vector<int> Errors;
+        bool Whole;
+    };
+    for (const Case& c : { Case { "inside", 10, 50, {}, true }, Case { "to the end", 60, 40, {}, true },
+             Case { "past the end", 90, 20, {}, false }, Case { "interrupted", 0, 8, { EINTR, EINTR }, true },
+             Case { "failing", 0, 8, { EIO }, false } }) {
+        SCOPED_TRACE(c.What);
+        FlakyFileStream f(Sample(), TFileOpenMode::fmOpenRead);
+        f.Seek(7, TSeekOrigin::soBeginning);
+        f.ReadErrors = c.Errors;
+        std::vector<uint8_t> buf(size_t(c.Count), 0xEE);
+        EXPECT_TRUE(f.ReadsConcurrently());
+        EXPECT_EQ(f.ReadWholeConcurrently(c.Offset, buf.data(), c.Count), c.Whole);
+        if (c.Whole) {
+            const std::vector<uint8_t> all = PatternBytes(100);
+            EXPECT_EQ(buf, std::vector<uint8_t>(all.begin() + c.Offset, all.begin() + c.Offset + c.Count));
+        }
+        EXPECT_EQ(f.Position(), 7);
+    }
+}
+
 TEST_F(TFileStreamTest, InterruptedCallsAreRetried)
 {
     std::string path = Sample();

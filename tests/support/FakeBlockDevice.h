@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,15 +77,23 @@ public:
 protected:
     ssize_t SysPRead(void* ABuffer, size_t ACount, int64_t AOffset) override
     {
-        FAccesses.push_back({ 'R', AOffset, int64_t(ACount) });
+        Note('R', AOffset, ACount);
         return TFileStream::SysPRead(ABuffer, ACount, AOffset);
     }
     ssize_t SysPWrite(const void* ABuffer, size_t ACount, int64_t AOffset) override
     {
-        FAccesses.push_back({ 'W', AOffset, int64_t(ACount) });
+        Note('W', AOffset, ACount);
         return TFileStream::SysPWrite(ABuffer, ACount, AOffset);
     }
 
 private:
+    // A scan's reads ahead come from other threads.
+    void Note(char AKind, int64_t AOffset, size_t ACount)
+    {
+        std::lock_guard<std::mutex> hold(FNoting);
+        FAccesses.push_back({ AKind, AOffset, int64_t(ACount) });
+    }
+
+    static inline std::mutex FNoting; // the streams of a test may share one list
     std::vector<TDiskAccess>& FAccesses;
 };
