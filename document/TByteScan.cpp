@@ -66,6 +66,15 @@ template <bool AFold> struct TNeedle {
     {
         return uint32_t(_mm_movemask_epi8(_mm_and_si128(First.Match(AAt), Last.Match(AAt + L - 1))));
     }
+    // Whether any of the sixty-four starts at AAt is a candidate: one test instead of four where,
+    // as almost everywhere, none is.
+    bool AnyCandidateIn64(const uint8_t* AAt) const
+    {
+        __m128i any = _mm_setzero_si128();
+        for (int k = 0; k < 64; k += 16)
+            any = _mm_or_si128(any, _mm_and_si128(First.Match(AAt + k), Last.Match(AAt + k + L - 1)));
+        return _mm_movemask_epi8(any) != 0;
+    }
     bool MatchesAt(const uint8_t* AAt) const
     {
         return Fold ? EqualIgnoreCase(AAt, Bytes, L) : std::memcmp(AAt, Bytes, L) == 0;
@@ -78,6 +87,10 @@ template <class TN> const uint8_t* ScanForward(const uint8_t* AData, size_t ACou
     int32_t verified = 0;
     size_t i = 0;
     for (; i + 16 <= starts; i += 16) {
+        while (i + 64 <= starts && !N.AnyCandidateIn64(AData + i))
+            i += 64;
+        if (i + 16 > starts)
+            break;
         for (uint32_t mask = N.Candidates(AData + i); mask != 0; mask &= mask - 1) {
             const size_t at = i + size_t(__builtin_ctz(mask));
             if (N.MatchesAt(AData + at))
@@ -97,6 +110,10 @@ template <class TN> const uint8_t* ScanBackward(const uint8_t* AData, size_t ACo
     const size_t starts = ACount - N.L + 1;
     size_t i = starts; // the starts below i are still to be looked at
     for (; i >= 16; i -= 16) {
+        while (i >= 64 && !N.AnyCandidateIn64(AData + i - 64))
+            i -= 64;
+        if (i < 16)
+            break;
         for (uint32_t mask = N.Candidates(AData + i - 16); mask != 0;) {
             const int bit = 31 - __builtin_clz(mask);
             const size_t at = i - 16 + size_t(bit);
