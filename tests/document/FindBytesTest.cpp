@@ -101,4 +101,26 @@ TEST(FindBytesTest, LastAndCaselessScansAgreeWithAPlainLoop)
         }
 }
 
+// Long stretches where no position can start a match are passed over in large steps: a match
+// is still found at every place in and between those steps, in either direction and case mode.
+TEST(FindBytesTest, AMatchAfterAStretchWithoutCandidatesIsFoundAtEveryOffset)
+{
+    for (size_t L : { 2, 5, 40 }) {
+        std::vector<uint8_t> needle(L, 'q');
+        needle[0] = 'k';
+        for (size_t at = 0; at + L <= 300; ++at) {
+            std::vector<uint8_t> data(300);
+            for (size_t i = 0; i < data.size(); ++i)
+                data[i] = uint8_t('0' + i % 10); // neither the needle's first nor its last byte
+            std::copy(needle.begin(), needle.end(), data.begin() + std::ptrdiff_t(at));
+            SCOPED_TRACE(std::to_string(L) + " at " + std::to_string(at));
+            const uint8_t* want = data.data() + at;
+            EXPECT_EQ(FindBytes(data.data(), data.size(), needle.data(), L), want);
+            EXPECT_EQ(FindLastBytes(data.data(), data.size(), needle.data(), L), want);
+            EXPECT_EQ(FindBytesIgnoreCase(data.data(), data.size(), needle.data(), L), want);
+            EXPECT_EQ(FindLastBytesIgnoreCase(data.data(), data.size(), needle.data(), L), want);
+        }
+    }
+}
+
 } // namespace
