@@ -56,8 +56,8 @@ public:
 
     // Empties the window and forgets every page; the next read reads from the underlying stream.
     void Invalidate();
-    // Invalidate, and hands the memory of the pages back to the system and ends the thread that
-    // reads ahead: for a page nobody looks at.
+    // Invalidate, and hands the memory of the pages back to the system and ends the threads that
+    // read ahead: for a page nobody looks at.
     void Trim();
 
     TStream* Stream() const { return FStream; }
