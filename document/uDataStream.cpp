@@ -1,4 +1,4 @@
-// The buffered read window over a document's file, filled page by page.
+// The buffered read window over a document's file, filled page by page, scans read ahead.
 #include "document/uDataStream.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // TBufferedStream: a read-only stream that reads another stream through a large window of
-// addresses filled page by page as reads touch it, and the events it raises as it moves and fills.
+// addresses filled page by page as reads touch it (a scan's next runs read ahead on threads of
+// their own), and the events it raises as it moves and fills.
 #pragma once
 
 #include "document/TReadAhead.h"
