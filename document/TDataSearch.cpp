@@ -153,7 +153,16 @@ void TDataSearch::DoSearch(bool ABackward)
 TDataSearch::TScan TDataSearch::ScanRange(int64_t AFrom, int64_t ATo, bool ABackward, int64_t& AHit)
 {
     FNextReport = ABackward ? ATo - ProgressStep : AFrom + ProgressStep;
-    return ABackward ? ScanBackward(AFrom, ATo, AHit) : ScanForward(AFrom, ATo, AHit);
+    const TScan result = ABackward ? ScanBackward(AFrom, ATo, AHit) : ScanForward(AFrom, ATo, AHit);
+    EndScan();
+    return result;
+}
+
+// What the window read ahead past the match or past the end is not needed any more.
+void TDataSearch::EndScan()
+{
+    if (auto* window = dynamic_cast<TBufferedStream*>(FHost.SearchStream()))
+        window->EndScan();
 }
 
 bool TDataSearch::Progress(int64_t APos, bool ABackward)
@@ -309,10 +318,13 @@ TDataSearch::TScan TDataSearch::CollectMatches(std::vector<int64_t>& APlaces, bo
     for (int64_t pos = 0;;) {
         int64_t hit = -1;
         const TScan result = ScanForward(pos, high, hit);
-        if (result != TScan::Found)
+        if (result != TScan::Found) {
+            EndScan();
             return result;
+        }
         if (int64_t(APlaces.size()) >= MaxKeptMatches) {
             AFull = true;
+            EndScan();
             return TScan::Found;
         }
         APlaces.push_back(hit);

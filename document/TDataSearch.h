@@ -117,6 +117,8 @@ private:
     bool CaretOnCurrentMatch();
     // Finds the first match starting in AFrom .. ATo - L, or the last one when ABackward.
     TScan ScanRange(int64_t AFrom, int64_t ATo, bool ABackward, int64_t& AHit);
+    // Tells the page's window that the scan is over, so it gives back what it read ahead.
+    void EndScan();
     TScan ScanForward(int64_t AFrom, int64_t ATo, int64_t& AHit);
     TScan ScanBackward(int64_t AFrom, int64_t ATo, int64_t& AHit);
     // Reports progress once per ProgressStep bytes scanned; false when the user stopped it.

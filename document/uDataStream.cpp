@@ -168,13 +168,19 @@ void TBufferedStream::Invalidate()
     FReverseRun = 0;
 }
 
+void TBufferedStream::EndScan()
+{
+    CancelReadAhead();
+    for (TAhead& ahead : FAheads)
+        ReleasePage(ahead.Memory);
+}
+
 void TBufferedStream::Trim()
 {
     Invalidate();
-    for (TAhead& ahead : FAheads) {
+    EndScan();
+    for (TAhead& ahead : FAheads)
         ahead.Reader.reset();
-        ReleasePage(ahead.Memory);
-    }
     for (TPage& page : FPages)
         ReleasePage(page);
 }

@@ -57,6 +57,9 @@ public:
 
     // Empties the window and forgets every page; the next read reads from the underlying stream.
     void Invalidate();
+    // A scan is over (a search found its match or reached its end): the runs read ahead for it
+    // are dropped and their memory given back. The pages stay.
+    void EndScan();
     // Invalidate, and hands the memory of the pages back to the system and ends the threads that
     // read ahead: for a page nobody looks at.
     void Trim();

@@ -3,7 +3,9 @@
 #include "document/TDataSearch.h"
 #include "document/uDataStream.h"
 #include "tests/document/FakeSearchHost.h"
+#include "platform/TFileStream.h"
 #include "tests/support/MemoryStream.h"
+#include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +307,29 @@ TEST_F(SearchEngineTest, ShownBytesAreSearchedNotTheStoredOnes)
     Engine.Search(TSearchStyle::ssNew);
     EXPECT_EQ(Host.Messages.back(), u"No data available");
     EXPECT_EQ(Host.Ranges(SearchCurrentTag), (Ranges { { 5999, 6001 } }));
+}
+
+// The window reads a scan's next runs ahead; once a search has found its match, or looked
+// everywhere, what was read ahead is given back and only the window's own pages stay.
+TEST_F(SearchEngineTest, AFinishedSearchLeavesNothingReadAheadBehind)
+{
+    constexpr int32_t page = 64 << 10;
+    constexpr int64_t size = 8 << 20, at = 5 << 20;
+    std::vector<uint8_t> data(size_t(size), 0);
+    std::memcpy(data.data() + at, "Quillon!", 8);
+    ScratchDir dir;
+    TFileStream file(dir.Write("big.bin", data), TFileOpenMode::fmOpenRead);
+    TBufferedStream window(&file, 1 << 20, page);
+    Host.Stream = &window;
+    Host.High = size;
+    Host.Answers = { Bytes("Quillon!"), Bytes("absent") };
+    for (const char* search : { "finds its match", "finds nothing" }) {
+        SCOPED_TRACE(search);
+        Engine.Search(TSearchStyle::ssNew);
+        EXPECT_LE(window.ResidentBytes(), 2 * TBufferedStream::ReadAheadPages * page);
+    }
+    EXPECT_EQ(Host.Focused, (std::vector<int64_t> { at }));
+    EXPECT_EQ(Host.Messages.back(), u"No data available");
 }
 
 TEST_F(SearchEngineTest, DataEndingBeforeTheHighAddressEndsTheScan)
