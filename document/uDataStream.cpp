@@ -301,6 +301,9 @@ TBufferedStream::TPage& TBufferedStream::FillPage(int64_t APosition)
     const int64_t start = APosition / FPageSize * FPageSize;
     FSequentialRun = start == FSequentialEnd ? FSequentialRun + 1 : 0;
     FReverseRun = start + FPageSize == FReverseStart ? FReverseRun + 1 : 0;
+    // A read that goes on from no page before ends any scan: what was read ahead for it goes.
+    if (FSequentialRun == 0 && FReverseRun == 0)
+        EndScan();
     ReportPattern();
     const TRun run = FReverseRun > 0 ? RunBefore(start + FPageSize, FReverseRun) : RunAfter(start, FSequentialRun);
     TPage& page = TakePage(run.Len);

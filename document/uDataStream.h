@@ -58,7 +58,8 @@ public:
     // Empties the window and forgets every page; the next read reads from the underlying stream.
     void Invalidate();
     // A scan is over (a search found its match or reached its end): the runs read ahead for it
-    // are dropped and their memory given back. The pages stay.
+    // are dropped and their memory given back. The pages stay. A page read that goes on from no
+    // page before does the same.
     void EndScan();
     // Invalidate, and hands the memory of the pages back to the system and ends the threads that
     // read ahead: for a page nobody looks at.

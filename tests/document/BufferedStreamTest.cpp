@@ -536,6 +536,25 @@ TEST(TBufferedStreamReadAhead, RunsReadBeforeInvalidateAreNotUsedAfterIt)
     EXPECT_EQ(after, std::vector<uint8_t>(rest, 0x5A));
 }
 
+// Scrolling page after page reads ahead as a search does; a read elsewhere ends that, and the
+// memory read ahead goes back while the pages stay.
+TEST(TBufferedStreamReadAhead, AReadElsewhereGivesBackWhatWasReadAhead)
+{
+    constexpr int32_t page = 4096;
+    SharedStream source { PatternBytes(1 << 20) };
+    TBufferedStream buffered { &source, 1 << 18, page };
+    std::vector<uint8_t> piece(1000);
+    buffered.Seek(0, TSeekOrigin::soBeginning);
+    for (int64_t at = 0; at < (256 << 10); at += int64_t(piece.size()))
+        ASSERT_EQ(buffered.Read(piece.data(), int32_t(piece.size())), int32_t(piece.size()));
+    const int64_t run = TBufferedStream::ReadAheadPages * page;
+    EXPECT_GT(buffered.ResidentBytes(), 2 * run) << "the scan read ahead";
+    buffered.Seek(900 << 10, TSeekOrigin::soBeginning);
+    ASSERT_EQ(buffered.Read(piece.data(), 10), 10);
+    EXPECT_EQ(piece[0], uint8_t(900 << 10));
+    EXPECT_LE(buffered.ResidentBytes(), 2 * run);
+}
+
 TEST(TBufferedStreamMemory, AScanKeepsFewRunsResidentAndTrimGivesThemBack)
 {
     constexpr int32_t page = 64 << 10;
