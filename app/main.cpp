@@ -9,6 +9,7 @@
 #include "app/uSelectionsLink.h"
 #include "document/TUndoStore.h"
 #include "platform/TSystemColorsQt.h"
+#include "platform/uProcessHeap.h"
 #include "view/TSystemColors.h"
 
 #include <QIcon>
@@ -31,6 +32,8 @@ QIcon ApplicationIcon()
 
 int main(int argc, char** argv)
 {
+    // Before anything grows the heap on its own: the window's memory then comes from huge pages.
+    PlaceHeapOnHugePages();
     const TCommandLine commandLine(argc, argv);
     if (commandLine.Action() != TCommandLine::TAction::Run)
         return commandLine.Report(stdout, stderr);

@@ -11,6 +11,7 @@
 #include "app/uDataFrame.h"
 #include "app/uMain.h"
 #include "platform/TQtCanvas.h"
+#include "platform/uProcessHeap.h"
 #include "view/TKvHexView.h"
 
 #include <QApplication>
@@ -165,5 +166,7 @@ BENCHMARK(MetricResidentTenFiles)->Name("Metric/ResidentTenFiles")->Unit(benchma
 
 int main(int argc, char** argv)
 {
+    // As quillon's main does: the heap on huge pages makes what it holds resident 2 MiB at a time.
+    PlaceHeapOnHugePages();
     return RunQtBenchmarks<QApplication>(argc, argv);
 }
