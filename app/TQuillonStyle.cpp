@@ -4,6 +4,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
 
 #include <functional>
 #include <optional>
@@ -70,4 +71,61 @@ QIcon TQuillonStyle::standardIcon(StandardPixmap AIcon, const QStyleOption* AOpt
     // Asked of the base style without the option and widget, which may be gone when it is drawn.
     const QStyle* base = baseStyle();
     return QIcon(new TDeferredIconEngine([base, AIcon] { return base->standardIcon(AIcon); }));
+}
+
+void TQuillonStyle::drawComplexControl(
+    ComplexControl AControl, const QStyleOptionComplex* AOption, QPainter* APainter, const QWidget* AWidget) const
+{
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(AOption);
+    if (AControl == CC_ScrollBar && bar && APainter)
+        DrawScrollBar(*bar, *APainter, AWidget);
+    else
+        QProxyStyle::drawComplexControl(AControl, AOption, APainter, AWidget);
+}
+
+// A groove a shade darker than the window, a grey handle that darkens under the mouse and more
+// while it is dragged, and Fusion's arrows on buttons of the groove's colour. Every fill is opaque.
+void TQuillonStyle::DrawScrollBar(const QStyleOptionSlider& ABar, QPainter& APainter, const QWidget* AWidget) const
+{
+    const QPalette& palette = ABar.palette;
+    const bool enabled = ABar.state & State_Enabled;
+    const QColor groove = palette.color(QPalette::Window).darker(106);
+    // How much darker than the groove a part is drawn: at rest, under the mouse, held down.
+    const auto shade = [&](SubControl APart, int ARest) {
+        if (!enabled)
+            return ARest;
+        if ((ABar.activeSubControls & APart) && (ABar.state & State_Sunken))
+            return ARest + 30;
+        if ((ABar.activeSubControls & APart) && (ABar.state & State_MouseOver))
+            return ARest + 15;
+        return ARest;
+    };
+    APainter.fillRect(ABar.rect, groove);
+
+    const bool vertical = ABar.orientation == Qt::Vertical;
+    if (ABar.maximum > ABar.minimum) {
+        // Inset across the bar, so that the handle stands clear of the groove's edges.
+        const QRect handle = subControlRect(CC_ScrollBar, &ABar, SC_ScrollBarSlider, AWidget)
+                                 .adjusted(vertical ? 2 : 1, vertical ? 1 : 2, vertical ? -2 : -1, vertical ? -1 : -2);
+        APainter.fillRect(handle, groove.darker(enabled ? 100 + shade(SC_ScrollBarSlider, 25) : 110));
+    }
+
+    struct TButton {
+        SubControl Part;
+        PrimitiveElement Arrow;
+    };
+    const TButton buttons[] = {
+        { SC_ScrollBarSubLine, vertical ? PE_IndicatorArrowUp : PE_IndicatorArrowLeft },
+        { SC_ScrollBarAddLine, vertical ? PE_IndicatorArrowDown : PE_IndicatorArrowRight },
+    };
+    for (const TButton& button : buttons) {
+        QStyleOption arrow = ABar;
+        arrow.rect = subControlRect(CC_ScrollBar, &ABar, button.Part, AWidget);
+        if (arrow.rect.isEmpty())
+            continue;
+        if (const int darker = shade(button.Part, 0))
+            APainter.fillRect(arrow.rect, groove.darker(100 + darker));
+        arrow.state &= ~(State_Sunken | State_MouseOver);
+        proxy()->drawPrimitive(button.Arrow, &arrow, &APainter, AWidget);
+    }
 }
