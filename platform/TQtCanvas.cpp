@@ -301,15 +301,27 @@ void TQtCanvas::DoExtTextOut(
     }
     FCharX[size_t(ALen)] = x;
 
-    TRect box { std::min(X, x), Y, std::max(X, x), Y + f.CellHeight };
+    const bool clipped = BeginText({ std::min(X, x), Y, std::max(X, x), Y + f.CellHeight }, AClip);
+    DrawGlyphs(f, X, Y + f.Ascent, AText, ALen, ADx);
+    EndText(clipped);
+}
+
+// Fills the text's box under a solid brush and clips to AClip when the box does not fit in it;
+// true when it clipped, for EndText.
+bool TQtCanvas::BeginText(const TRect& ABox, const TRect& AClip)
+{
     if (BrushSolid())
-        FillSolid(ToQRect(Intersect(box, AClip)), Brush().Color);
-    bool clip = !Contains(AClip, box);
+        FillSolid(ToQRect(Intersect(ABox, AClip)), Brush().Color);
+    const bool clip = !Contains(AClip, ABox);
     if (clip)
         FPainter.setClipRect(ToQRect(AClip));
     FPainter.setPen(ToQColor(Font().Color()));
-    DrawGlyphs(f, X, Y + f.Ascent, AText, ALen, ADx);
-    if (clip)
+    return clip;
+}
+
+void TQtCanvas::EndText(bool AClipped)
+{
+    if (AClipped)
         FPainter.setClipping(false);
 }
 
@@ -319,17 +331,28 @@ void TQtCanvas::DrawGlyphs(
     FGlyphs.resize(size_t(ALen));
     int count = ALen;
     const QChar* chars = reinterpret_cast<const QChar*>(AText);
-    bool mapped = AFont.Raw.isValid() && AFont.Raw.glyphIndexesForChars(chars, ALen, FGlyphs.data(), &count)
-        && count == ALen && std::find(FGlyphs.begin(), FGlyphs.end(), 0u) == FGlyphs.end();
-    if (!mapped) {
-        // Surrogate pairs or characters the font lacks: let Qt pick fallback fonts per character.
+    if (!AFont.Raw.isValid() || !AFont.Raw.glyphIndexesForChars(chars, ALen, FGlyphs.data(), &count) || count != ALen) {
+        // Surrogate pairs: let Qt pick fallback fonts per character.
         DrawCharsOneByOne(AFont, ABaseline, AText, ALen);
         return;
     }
+    // The characters the font has go out as one run; each one it lacks is drawn in its cell on its
+    // own, in a fallback font or as ".". Random data has one of those in most rows.
     FPositions.resize(size_t(ALen));
-    for (int32_t i = 0; i < ALen; ++i)
-        FPositions[size_t(i)] = QPointF(FCharX[size_t(i)], ABaseline);
-    AFont.Run.setRawData(FGlyphs.data(), FPositions.data(), ALen);
+    int32_t inRun = 0;
+    for (int32_t i = 0; i < ALen; ++i) {
+        if (FGlyphs[size_t(i)] == 0) {
+            FPainter.setFont(AFont.Font);
+            DrawCharInCell(AFont, FCharX[size_t(i)], FCharX[size_t(i) + 1], ABaseline,
+                QString::fromRawData(chars + i, 1));
+            continue;
+        }
+        FGlyphs[size_t(inRun)] = FGlyphs[size_t(i)];
+        FPositions[size_t(inRun++)] = QPointF(FCharX[size_t(i)], ABaseline);
+    }
+    if (inRun == 0)
+        return;
+    AFont.Run.setRawData(FGlyphs.data(), FPositions.data(), inRun);
     FPainter.drawGlyphRun(QPointF(0, 0), AFont.Run);
 }
 
@@ -370,6 +393,8 @@ void TQtCanvas::DoDrawText(const std::u16string& AText, const TRect& ARect, uint
     if (ARect.IsEmpty() || AText.empty())
         return;
     TFontCache& f = CurrentFont();
+    if (DrawWord(f, AText, ARect, AFormat))
+        return;
     int flags = Qt::AlignTop;
     flags |= (AFormat & DT_CENTER) ? Qt::AlignHCenter : (AFormat & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
     flags |= (AFormat & DT_SINGLELINE) ? Qt::TextSingleLine : Qt::TextWordWrap;
@@ -382,4 +407,44 @@ void TQtCanvas::DoDrawText(const std::u16string& AText, const TRect& ARect, uint
     FPainter.setPen(ToQColor(Font().Color()));
     FPainter.drawText(r, flags, s);
     FPainter.setClipping(false);
+}
+
+// A word of printable ASCII that the font has, left or right aligned: every row's address is one.
+// It is placed and filled behind as Qt's text layout places it (one line that no wrapping can
+// break, at the font's whole-pixel advances), without the layout's shaping, which took a quarter
+// of a frame's drawing. False, having drawn nothing, for any other text.
+bool TQtCanvas::DrawWord(TFontCache& AFont, const std::u16string& AText, const TRect& ARect, uint32_t AFormat)
+{
+    const auto n = int32_t(AText.size());
+    if ((AFormat & DT_CENTER) || !AFont.Raw.isValid()
+        || std::any_of(AText.begin(), AText.end(), [](char16_t c) { return c <= u' ' || c >= 0x7F; }))
+        return false;
+    FGlyphs.resize(size_t(n));
+    int count = n;
+    if (!AFont.Raw.glyphIndexesForChars(reinterpret_cast<const QChar*>(AText.data()), n, FGlyphs.data(), &count)
+        || count != n || std::find(FGlyphs.begin(), FGlyphs.end(), 0u) != FGlyphs.end())
+        return false;
+    FAdvances.resize(size_t(n));
+    if (!AFont.Raw.advancesForGlyphIndexes(FGlyphs.data(), FAdvances.data(), n))
+        return false;
+    int32_t width = 0;
+    for (const QPointF& advance : FAdvances) {
+        // Fractional advances are placed by the layout's own rounding: leave them to it.
+        if (advance.x() != std::floor(advance.x()))
+            return false;
+        width += int32_t(advance.x());
+    }
+    const int32_t left = (AFormat & DT_RIGHT) ? ARect.Right - width : ARect.Left;
+    const auto height = int32_t(std::ceil(AFont.Raw.ascent() + AFont.Raw.descent()));
+    const bool clipped = BeginText({ left, ARect.Top, left + width, ARect.Top + height }, ARect);
+    FPositions.resize(size_t(n));
+    QPointF at(left, ARect.Top + AFont.Raw.ascent());
+    for (int32_t i = 0; i < n; ++i) {
+        FPositions[size_t(i)] = at;
+        at.rx() += FAdvances[size_t(i)].x();
+    }
+    AFont.Run.setRawData(FGlyphs.data(), FPositions.data(), n);
+    FPainter.drawGlyphRun(QPointF(0, 0), AFont.Run);
+    EndText(clipped);
+    return true;
 }

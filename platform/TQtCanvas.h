@@ -62,6 +62,9 @@ private:
         TFontCache& AFont, int32_t X, int32_t ABaseline, const char16_t* AText, int32_t ALen, const int32_t* ADx);
     void DrawCharsOneByOne(TFontCache& AFont, int32_t ABaseline, const char16_t* AText, int32_t ALen);
     void DrawCharInCell(TFontCache& AFont, int32_t ALeft, int32_t ARight, int32_t ABaseline, const QString& AChar);
+    bool BeginText(const TRect& ABox, const TRect& AClip);
+    void EndText(bool AClipped);
+    bool DrawWord(TFontCache& AFont, const std::u16string& AText, const TRect& ARect, uint32_t AFormat);
     bool BrushSolid() { return Brush().Style == TBrushStyle::bsSolid; }
 
     std::unique_ptr<QImage> FOwnImage;
@@ -72,5 +75,6 @@ private:
     // Scratch buffers reused by every text call so drawing a row allocates nothing.
     std::vector<quint32> FGlyphs;
     std::vector<QPointF> FPositions;
+    std::vector<QPointF> FAdvances;
     std::vector<int32_t> FCharX;
 };

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <gtest/gtest.h>
 
@@ -245,6 +246,23 @@ TEST_F(QtCanvasTest, CharacterNoFontHasIsDrawnAsADot)
     EXPECT_EQ(unassigned, dot);
 }
 
+// Among characters the font has, one it lacks is drawn in its own cell and the rest around it.
+TEST_F(QtCanvasTest, ACharacterNoFontHasAmongOthersTakesOnlyItsOwnCell)
+{
+    const int32_t dx[] = { 10, 10, 10, 10, 10 };
+    auto draw = [&](QImage& AImage, const char16_t* AText) {
+        AImage.fill(White);
+        TQtCanvas canvas(AImage);
+        canvas.Font().SetHeight(-16);
+        canvas.Brush().SetColor(clYellow);
+        canvas.ExtTextOut(10, 0, { 0, 0, 200, 80 }, AText, 5, dx);
+    };
+    QImage dots(80, 30, QImage::Format_RGB32), unassigned(80, 30, QImage::Format_RGB32);
+    draw(dots, u"A.B.C");
+    draw(unassigned, u"A\u0378B\u0378C");
+    EXPECT_EQ(unassigned, dots);
+}
+
 TEST_F(QtCanvasTest, DrawTextAlignsWithinItsRectangle)
 {
     Canvas->Font().SetHeight(-12);
@@ -276,6 +294,62 @@ TEST_F(QtCanvasTest, DrawTextWrapsWordsUnlessSingleLineAndClips)
     EXPECT_TRUE(AnyInk({ 100, 0, 60, line }));
     EXPECT_FALSE(AnyInk({ 100, line, 60, 2 * line }));
     EXPECT_FALSE(AnyInk({ 160, 0, 40, 80 }));
+}
+
+// A word (every row's address) is drawn without Qt's text layout; it must come out pixel for
+// pixel as the layout draws it, with the same cell filled behind it and the same clipping.
+TEST(QtCanvasWordTest, AWordIsDrawnAsQtsTextLayoutDrawsIt)
+{
+    struct TCase {
+        const char16_t* Text;
+        TRect Rect;
+        uint32_t Format;
+    };
+    const TCase cases[] = {
+        { u"0000000000000000", { 3, 2, 190, 30 }, DT_RIGHT },
+        { u"00000000FFFFFFF0", { 3, 2, 190, 30 }, DT_LEFT | DT_SINGLELINE },
+        { u"Address", { 0, 0, 200, 40 }, DT_RIGHT | DT_SINGLELINE },
+        // Narrower and lower than the word: clipped on the left, the right and below.
+        { u"0123456789ABCDEF", { 10, 5, 60, 14 }, DT_RIGHT },
+        { u"0123456789ABCDEF", { 10, 5, 60, 14 }, DT_LEFT },
+        { u"x", { 150, 7, 170, 30 }, DT_RIGHT },
+    };
+    const std::u16string families[] = { u"", u"DejaVu Sans" };
+    for (const std::u16string& family : families)
+        for (int32_t height : { -11, -13, -16, 15 })
+            for (const TCase& c : cases)
+                for (bool solid : { false, true }) {
+                    SCOPED_TRACE((QString::fromStdU16String(c.Text) + QStringLiteral(" height %1 format %2 solid %3")
+                                      .arg(height).arg(c.Format).arg(solid)).toStdString());
+                    QImage actual(200, 40, QImage::Format_RGB32), expected(200, 40, QImage::Format_RGB32);
+                    actual.fill(White);
+                    expected.fill(White);
+                    QFont font;
+                    {
+                        TQtCanvas canvas(actual);
+                        canvas.Font().SetName(family);
+                        canvas.Font().SetHeight(height);
+                        canvas.Font().SetColor(clNavy);
+                        canvas.Brush().SetColor(clYellow);
+                        canvas.Brush().Style = solid ? TBrushStyle::bsSolid : TBrushStyle::bsClear;
+                        canvas.DrawText(c.Text, c.Rect, c.Format);
+                        font = TQtCanvas::ToQFont(canvas.Font());
+                    }
+                    {
+                        QPainter painter(&expected);
+                        const QRect r = ToQRect(c.Rect);
+                        const int flags = Qt::AlignTop | ((c.Format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft)
+                            | ((c.Format & DT_SINGLELINE) ? Qt::TextSingleLine : Qt::TextWordWrap);
+                        const QString text = QString::fromStdU16String(c.Text);
+                        painter.setClipRect(r);
+                        painter.setFont(font);
+                        if (solid)
+                            painter.fillRect(painter.boundingRect(r, flags, text) & r, QColor(Qt::yellow));
+                        painter.setPen(QColor(Qt::darkBlue));
+                        painter.drawText(r, flags, text);
+                    }
+                    EXPECT_EQ(actual, expected);
+                }
 }
 
 TEST_F(QtCanvasTest, MissingFamiliesFallBackToAFixedPitchFont)
