@@ -296,16 +296,36 @@ TEST_F(QtCanvasTest, DrawTextWrapsWordsUnlessSingleLineAndClips)
     EXPECT_FALSE(AnyInk({ 160, 0, 40, 80 }));
 }
 
+struct TWordCase {
+    const char16_t* Text;
+    TRect Rect;
+    uint32_t Format;
+};
+
+// The word as Qt's text layout draws it, with the cell filled behind it when ASolid.
+QImage DrawnByTheLayout(const QFont& AFont, const TWordCase& ACase, bool ASolid)
+{
+    QImage image(200, 40, QImage::Format_RGB32);
+    image.fill(White);
+    QPainter painter(&image);
+    const QRect r = ToQRect(ACase.Rect);
+    const int flags = Qt::AlignTop | ((ACase.Format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft)
+        | ((ACase.Format & DT_SINGLELINE) ? Qt::TextSingleLine : Qt::TextWordWrap);
+    const QString text = QString::fromStdU16String(ACase.Text);
+    painter.setClipRect(r);
+    painter.setFont(AFont);
+    if (ASolid)
+        painter.fillRect(painter.boundingRect(r, flags, text) & r, QColor(Qt::yellow));
+    painter.setPen(QColor(Qt::darkBlue));
+    painter.drawText(r, flags, text);
+    return image;
+}
+
 // A word (every row's address) is drawn without Qt's text layout; it must come out pixel for
 // pixel as the layout draws it, with the same cell filled behind it and the same clipping.
 TEST(QtCanvasWordTest, AWordIsDrawnAsQtsTextLayoutDrawsIt)
 {
-    struct TCase {
-        const char16_t* Text;
-        TRect Rect;
-        uint32_t Format;
-    };
-    const TCase cases[] = {
+    const TWordCase cases[] = {
         { u"0000000000000000", { 3, 2, 190, 30 }, DT_RIGHT },
         { u"00000000FFFFFFF0", { 3, 2, 190, 30 }, DT_LEFT | DT_SINGLELINE },
         { u"Address", { 0, 0, 200, 40 }, DT_RIGHT | DT_SINGLELINE },
@@ -317,13 +337,12 @@ TEST(QtCanvasWordTest, AWordIsDrawnAsQtsTextLayoutDrawsIt)
     const std::u16string families[] = { u"", u"DejaVu Sans" };
     for (const std::u16string& family : families)
         for (int32_t height : { -11, -13, -16, 15 })
-            for (const TCase& c : cases)
+            for (const TWordCase& c : cases)
                 for (bool solid : { false, true }) {
                     SCOPED_TRACE((QString::fromStdU16String(c.Text) + QStringLiteral(" height %1 format %2 solid %3")
                                       .arg(height).arg(c.Format).arg(solid)).toStdString());
-                    QImage actual(200, 40, QImage::Format_RGB32), expected(200, 40, QImage::Format_RGB32);
+                    QImage actual(200, 40, QImage::Format_RGB32);
                     actual.fill(White);
-                    expected.fill(White);
                     QFont font;
                     {
                         TQtCanvas canvas(actual);
@@ -335,20 +354,7 @@ TEST(QtCanvasWordTest, AWordIsDrawnAsQtsTextLayoutDrawsIt)
                         canvas.DrawText(c.Text, c.Rect, c.Format);
                         font = TQtCanvas::ToQFont(canvas.Font());
                     }
-                    {
-                        QPainter painter(&expected);
-                        const QRect r = ToQRect(c.Rect);
-                        const int flags = Qt::AlignTop | ((c.Format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft)
-                            | ((c.Format & DT_SINGLELINE) ? Qt::TextSingleLine : Qt::TextWordWrap);
-                        const QString text = QString::fromStdU16String(c.Text);
-                        painter.setClipRect(r);
-                        painter.setFont(font);
-                        if (solid)
-                            painter.fillRect(painter.boundingRect(r, flags, text) & r, QColor(Qt::yellow));
-                        painter.setPen(QColor(Qt::darkBlue));
-                        painter.drawText(r, flags, text);
-                    }
-                    EXPECT_EQ(actual, expected);
+                    EXPECT_EQ(actual, DrawnByTheLayout(font, c, solid));
                 }
 }
 
