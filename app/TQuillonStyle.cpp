@@ -7,6 +7,7 @@
 #include <QStyleOptionSlider>
 
 #include <functional>
+#include <utility>
 #include <optional>
 
 namespace
@@ -83,49 +84,60 @@ void TQuillonStyle::drawComplexControl(
         QProxyStyle::drawComplexControl(AControl, AOption, APainter, AWidget);
 }
 
+namespace
+{
+
+// How much darker than the groove a part of the bar is drawn, in percent: ARest at rest, more
+// under the mouse and more again while it is held down.
+int PartShade(const QStyleOptionSlider& ABar, QStyle::SubControl APart, int ARest)
+{
+    if (!(ABar.state & QStyle::State_Enabled) || !(ABar.activeSubControls & APart))
+        return ARest;
+    if (ABar.state & QStyle::State_Sunken)
+        return ARest + 30;
+    return (ABar.state & QStyle::State_MouseOver) ? ARest + 15 : ARest;
+}
+
+QColor GrooveColour(const QStyleOptionSlider& ABar)
+{
+    return ABar.palette.color(QPalette::Window).darker(106);
+}
+
+} // namespace
+
 // A groove a shade darker than the window, a grey handle that darkens under the mouse and more
 // while it is dragged, and Fusion's arrows on buttons of the groove's colour. Every fill is opaque.
 void TQuillonStyle::DrawScrollBar(const QStyleOptionSlider& ABar, QPainter& APainter, const QWidget* AWidget) const
 {
-    const QPalette& palette = ABar.palette;
-    const bool enabled = ABar.state & State_Enabled;
-    const QColor groove = palette.color(QPalette::Window).darker(106);
-    // How much darker than the groove a part is drawn: at rest, under the mouse, held down.
-    const auto shade = [&](SubControl APart, int ARest) {
-        if (!enabled)
-            return ARest;
-        if ((ABar.activeSubControls & APart) && (ABar.state & State_Sunken))
-            return ARest + 30;
-        if ((ABar.activeSubControls & APart) && (ABar.state & State_MouseOver))
-            return ARest + 15;
-        return ARest;
-    };
+    const QColor groove = GrooveColour(ABar);
     APainter.fillRect(ABar.rect, groove);
-
-    const bool vertical = ABar.orientation == Qt::Vertical;
     if (ABar.maximum > ABar.minimum) {
         // Inset across the bar, so that the handle stands clear of the groove's edges.
+        const bool vertical = ABar.orientation == Qt::Vertical;
         const QRect handle = subControlRect(CC_ScrollBar, &ABar, SC_ScrollBarSlider, AWidget)
                                  .adjusted(vertical ? 2 : 1, vertical ? 1 : 2, vertical ? -2 : -1, vertical ? -1 : -2);
-        APainter.fillRect(handle, groove.darker(enabled ? 100 + shade(SC_ScrollBarSlider, 25) : 110));
+        const int rest = (ABar.state & State_Enabled) ? 25 : 10;
+        APainter.fillRect(handle, groove.darker(100 + PartShade(ABar, SC_ScrollBarSlider, rest)));
     }
+    DrawScrollBarArrows(ABar, APainter, AWidget);
+}
 
-    struct TButton {
-        SubControl Part;
-        PrimitiveElement Arrow;
-    };
-    const TButton buttons[] = {
+void TQuillonStyle::DrawScrollBarArrows(
+    const QStyleOptionSlider& ABar, QPainter& APainter, const QWidget* AWidget) const
+{
+    const bool vertical = ABar.orientation == Qt::Vertical;
+    const std::pair<SubControl, PrimitiveElement> buttons[] = {
         { SC_ScrollBarSubLine, vertical ? PE_IndicatorArrowUp : PE_IndicatorArrowLeft },
         { SC_ScrollBarAddLine, vertical ? PE_IndicatorArrowDown : PE_IndicatorArrowRight },
     };
-    for (const TButton& button : buttons) {
+    for (const auto& [part, arrowElement] : buttons) {
         QStyleOption arrow = ABar;
-        arrow.rect = subControlRect(CC_ScrollBar, &ABar, button.Part, AWidget);
+        arrow.rect = subControlRect(CC_ScrollBar, &ABar, part, AWidget);
         if (arrow.rect.isEmpty())
             continue;
-        if (const int darker = shade(button.Part, 0))
-            APainter.fillRect(arrow.rect, groove.darker(100 + darker));
+        if (const int darker = PartShade(ABar, part, 0))
+            APainter.fillRect(arrow.rect, GrooveColour(ABar).darker(100 + darker));
         arrow.state &= ~(State_Sunken | State_MouseOver);
-        proxy()->drawPrimitive(button.Arrow, &arrow, &APainter, AWidget);
+        proxy()->drawPrimitive(arrowElement, &arrow, &APainter, AWidget);
     }
 }

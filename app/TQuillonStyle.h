@@ -28,4 +28,5 @@ public:
 
 private:
     void DrawScrollBar(const QStyleOptionSlider& ABar, QPainter& APainter, const QWidget* AWidget) const;
+    void DrawScrollBarArrows(const QStyleOptionSlider& ABar, QPainter& APainter, const QWidget* AWidget) const;
 };

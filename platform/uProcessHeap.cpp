@@ -1,11 +1,10 @@
 // The heap on huge pages. A fault of a fresh 4 KiB page costs about 10 µs on the virtual machines
-// many users run on (a few µs on bare metal), and a launch used to take some 1,300 of them after
-// the libraries were loaded: the widgets' memory and, the largest part, the window's backing store,
+// many users run on (less on bare metal), and a launch used to take some 1,300 of them after the
+// libraries were loaded: the widgets' memory and, the largest part, the window's backing store,
 // which the C library maps anew page by page. On huge pages the same memory costs a handful of
 // faults of about 150 µs each.
 #include "platform/uProcessHeap.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
@@ -48,7 +47,7 @@ void PlaceHeapOnHugePages()
     ::mallopt(M_MMAP_THRESHOLD, LargestHeapBlock);
     ::mallopt(M_TRIM_THRESHOLD, KeptFree);
     // More than all the free memory the heap has, so that it must grow for the probe.
-    const std::size_t probeSize = std::max(MinProbe, ::mallinfo2().fordblks + MinProbe);
+    const std::size_t probeSize = ::mallinfo2().fordblks + MinProbe;
     void* probe = std::malloc(probeSize);
     ::mallopt(M_TOP_PAD, DefaultTopPad);
     if (!probe)
