@@ -323,33 +323,32 @@ void TFileStream::WriteExactly(const uint8_t* ABuffer, int64_t ACount, int64_t A
     }
 }
 
-// The bytes a partial block keeps; a device that ends early is as broken as one that fails.
-bool TFileStream::ReadWholeConcurrently(int64_t AOffset, void* ABuffer, int32_t ACount)
+// Every one of ACount bytes at AOffset, an interrupted read tried again: 0 when they all came, else
+// the error, EIO when the file ended first. Shares nothing with the stream's position or state.
+int TFileStream::PReadAll(uint8_t* ABuffer, int64_t ACount, int64_t AOffset)
 {
-    auto* p = static_cast<uint8_t*>(ABuffer);
-    for (int32_t done = 0; done < ACount;) {
-        const ssize_t n = SysPRead(p + done, size_t(ACount - done), AOffset + done);
+    for (int64_t done = 0; done < ACount;) {
+        const ssize_t n = SysPRead(ABuffer + done, size_t(ACount - done), AOffset + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return false;
-        done += int32_t(n);
+            return n < 0 ? errno : EIO;
+        done += n;
     }
-    return true;
+    return 0;
 }
 
+bool TFileStream::ReadWholeConcurrently(int64_t AOffset, void* ABuffer, int32_t ACount)
+{
+    return PReadAll(static_cast<uint8_t*>(ABuffer), ACount, AOffset) == 0;
+}
+
+// The bytes a partial block keeps; a device that ends early is as broken as one that fails.
 void TFileStream::ReadExactly(uint8_t* ABuffer, int64_t ACount, int64_t AOffset)
 {
-    int64_t done = 0;
-    while (done < ACount) {
-        ssize_t n = SysPRead(ABuffer + done, size_t(ACount - done), AOffset + done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            FLastError = n < 0 ? errno : EIO;
-            throw EWriteError("Stream write error");
-        }
-        done += n;
+    if (const int error = PReadAll(ABuffer, ACount, AOffset)) {
+        FLastError = error;
+        throw EWriteError("Stream write error");
     }
 }
 

@@ -145,6 +145,7 @@ private:
     [[noreturn]] void Fail(bool ACreate, const char* AReason);
     void CheckRegularFile(bool ACreate);
     void CheckDevice();
+    int PReadAll(uint8_t* ABuffer, int64_t ACount, int64_t AOffset);
     void ReadExactly(uint8_t* ABuffer, int64_t ACount, int64_t AOffset);
     void WriteExactly(const uint8_t* ABuffer, int64_t ACount, int64_t AOffset);
     void WriteBlocks(const uint8_t* ABuffer, int64_t ACount, int64_t AOffset);
