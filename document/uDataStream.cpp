@@ -324,12 +324,17 @@ TBufferedStream::TPage& TBufferedStream::FillPage(int64_t APosition)
     return page;
 }
 
-// The pages a read at AStart takes in: one page, or a run that doubles with each page read in a
-// row up to ReadAheadPages, ending where a page still held begins or at the end.
+// One page, or a run that doubles with each page read in a row up to ReadAheadPages.
+int64_t TBufferedStream::RunBytes(int32_t AInARow) const
+{
+    return int64_t(std::min(ReadAheadPages, 1 << std::min(AInARow, 8))) * FPageSize;
+}
+
+// The pages a read at AStart takes in: RunBytes of them, ending sooner where a page still held
+// begins or at the end.
 TBufferedStream::TRun TBufferedStream::RunAfter(int64_t AStart, int32_t ASequentialRun) const
 {
-    const int32_t pages = std::min(ReadAheadPages, 1 << std::min(ASequentialRun, 8));
-    int64_t end = std::min(AStart + int64_t(pages) * FPageSize, FStream->Size());
+    int64_t end = std::min(AStart + RunBytes(ASequentialRun), FStream->Size());
     // A page read before and still held is not read again.
     for (const TPage& p : FPages)
         if (p.Len > 0 && p.Start > AStart)
@@ -341,8 +346,7 @@ TBufferedStream::TRun TBufferedStream::RunAfter(int64_t AStart, int32_t ASequent
 // to the start or to where a page still held ends.
 TBufferedStream::TRun TBufferedStream::RunBefore(int64_t AEnd, int32_t AReverseRun) const
 {
-    const int32_t pages = std::min(ReadAheadPages, 1 << std::min(AReverseRun, 8));
-    int64_t start = std::max<int64_t>(AEnd - int64_t(pages) * FPageSize, 0);
+    int64_t start = std::max<int64_t>(AEnd - RunBytes(AReverseRun), 0);
     const int64_t last = AEnd - FPageSize; // the page asked for
     for (const TPage& p : FPages)
         if (p.Len > 0 && p.Start < last)

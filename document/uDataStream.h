@@ -109,6 +109,7 @@ private:
     bool MoveWindow();
     TPage& PageAt(int64_t APosition);
     TPage& FillPage(int64_t APosition);
+    int64_t RunBytes(int32_t AInARow) const;
     TRun RunAfter(int64_t AStart, int32_t ASequentialRun) const;
     TRun RunBefore(int64_t AEnd, int32_t AReverseRun) const;
     int32_t ReadRun(TPage& APage, int32_t AWant);
