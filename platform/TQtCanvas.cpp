@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 struct TQtCanvas::TFontCache {
     // What the cache was built from; rebuilt when Font() differs.
@@ -340,9 +341,11 @@ void TQtCanvas::DrawGlyphs(
     // own, in a fallback font or as ".". Random data has one of those in most rows.
     FPositions.resize(size_t(ALen));
     int32_t inRun = 0;
+    bool fontSet = false;
     for (int32_t i = 0; i < ALen; ++i) {
         if (FGlyphs[size_t(i)] == 0) {
-            FPainter.setFont(AFont.Font);
+            if (!std::exchange(fontSet, true))
+                FPainter.setFont(AFont.Font);
             DrawCharInCell(AFont, FCharX[size_t(i)], FCharX[size_t(i) + 1], ABaseline,
                 QString::fromRawData(chars + i, 1));
             continue;
