@@ -6,9 +6,9 @@ cd "$(dirname "$0")"
 source scripts/deps.sh
 quillon_ensure_deps
 
-# The view and the document core must stay free of Qt: the view reaches the toolkit only through
-# its canvas and host, the document only through the file streams.
-for layer in view document; do
+# The view, the file layer and the document core must stay free of Qt: the view reaches the
+# toolkit only through its canvas and host, the document only through the file layer.
+for layer in view files document; do
     if grep -rnE '#\s*include\s*[<"]Q[A-Za-z]*' "$layer/"; then
         echo "$layer/ includes a Qt header" >&2
         exit 1

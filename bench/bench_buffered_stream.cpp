@@ -4,7 +4,7 @@
 #include "BenchFiles.h"
 
 #include "document/uDataStream.h"
-#include "platform/TFileStream.h"
+#include "files/TFileStream.h"
 #include "tests/support/MemoryStream.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include "document/TProgress.h"
 #include "document/TSaveJournal.h"
 #include "document/uDataStream.h"
-#include "platform/TFileStream.h"
+#include "files/TFileStream.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 // save cut short by a crash is finished when the file is next opened. Qt-free.
 #pragma once
 
-#include "platform/TFileStream.h"
+#include "files/TFileStream.h"
 
 #include <cstdint>
 #include <functional>

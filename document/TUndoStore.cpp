@@ -1,7 +1,7 @@
 // The undo store: pieces of the document's old bytes in a cache file, laid under the history.
 #include "document/TUndoStore.h"
 
-#include "platform/TFileStream.h"
+#include "files/TFileStream.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,7 +3,7 @@
 #include "document/TDataSearch.h"
 #include "document/uDataStream.h"
 #include "tests/document/FakeSearchHost.h"
-#include "platform/TFileStream.h"
+#include "files/TFileStream.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/ScratchDir.h"
 

@@ -1,7 +1,7 @@
 // The reading contract every stream of the program keeps, checked on each of them: the memory
 // stream of the tests, the file stream, and the buffered window over either.
 #include "document/uDataStream.h"
-#include "platform/TFileStream.h"
+#include "files/TFileStream.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/ScratchDir.h"

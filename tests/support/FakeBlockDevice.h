@@ -2,7 +2,7 @@
 // device tests run without root, and a file stream that records where it reads and writes.
 #pragma once
 
-#include "platform/TFileStream.h"
+#include "files/TFileStream.h"
 
 #include <sys/stat.h>
 

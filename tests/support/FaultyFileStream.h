@@ -1,7 +1,7 @@
 // File streams for tests whose writes or flushes fail on demand, as a full or broken disk would.
 #pragma once
 
-#include "platform/TFileStream.h"
+#include "files/TFileStream.h"
 
 #include <cerrno>
 #include <string>

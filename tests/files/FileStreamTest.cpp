@@ -1,7 +1,7 @@
 // The document's file stream on real files: locking and the read-only fallback, Save As that
 // never replaces the open document, 64-bit positions, files that change under us, and the
 // errors of failing reads, writes and flushes.
-#include "platform/TFileStream.h"
+#include "files/TFileStream.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/ScratchDir.h"

@@ -1,6 +1,6 @@
 // The document's file: opening with an exclusive lock or read-only, creating for Save As,
 // and positioned reads and writes that never map the file into memory; block devices too.
-#include "platform/TFileStream.h"
+#include "files/TFileStream.h"
 
 #include <linux/fs.h>
 

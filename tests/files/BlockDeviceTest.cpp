@@ -1,7 +1,7 @@
 // Block devices behind the file stream: read-only unless writing is asked for, a fixed size, and
 // writes made of whole logical blocks. A fake device runs everywhere; a loop device where the
 // machine lets us attach one.
-#include "platform/TFileStream.h"
+#include "files/TFileStream.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/FakeBlockDevice.h"
 #include "tests/support/MemoryStream.h"
