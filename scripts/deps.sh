@@ -2,7 +2,7 @@
 # Sourced by run.sh, test.sh and bench.sh; a second run finds everything and installs nothing.
 QUILLON_PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgtest-dev libgmock-dev
     libbenchmark-dev xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-wqy-zenhei xxd
-    dpkg-dev file desktop-file-utils appstream man-db qt6-l10n-tools
+    dpkg-dev file desktop-file-utils appstream lintian man-db qt6-l10n-tools
     zlib1g-dev libssl-dev libxxhash-dev pkg-config)
 
 quillon_ensure_deps() {

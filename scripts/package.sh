@@ -11,7 +11,7 @@ dir=${1:-build-package}
 if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLON_TESTS=OFF >/dev/null
 fi
-cmake --build "$dir" -j "$(nproc)" --target quillon quillon-dump
+cmake --build "$dir" -j "$(nproc)" --target quillon quillon-dump quillon_gzipped_data
 rm -f "$dir"/quillon_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)
 ls "$PWD/$dir"/quillon_*.deb
