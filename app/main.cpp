@@ -7,6 +7,7 @@
 #include "app/TUiTranslation.h"
 #include "app/uMain.h"
 #include "app/uSelectionsLink.h"
+#include "document/TJournalFolder.h"
 #include "document/TUndoStore.h"
 #include "platform/TSystemColorsQt.h"
 #include "platform/uProcessHeap.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
         QGuiApplication::setWindowIcon(ApplicationIcon());
         window.KeepRecentFiles();
         TUndoStore::RemoveStaleStores(TUndoStore::DefaultDirectory());
+        TJournalFolder().RemoveExpired();
     });
     window.show();
     commandLine.OpenFiles(window);

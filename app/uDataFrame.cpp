@@ -221,6 +221,15 @@ void TPageFrame::ReportRecovery()
         message = QStringLiteral("An interrupted save of \"%1\" was found, but the file was changed since, so it "
                                  "was not finished. Its journal was kept as \"%2\".")
                       .arg(FFilePath, QString::fromUtf8(r.KeptAs.c_str()));
+    else if (r.Kind == TSaveJournal::TRecovery::Refused)
+        message = QStringLiteral("A journal for \"%1\" was found but not applied: %2. The file was not changed. "
+                                 "The journal was set aside as \"%3\".")
+                      .arg(FFilePath, QString::fromUtf8(r.Reason.c_str()), QString::fromUtf8(r.KeptAs.c_str()));
+    else if (r.Kind == TSaveJournal::TRecovery::LeftBeside)
+        message = QStringLiteral("\"%1\" is a journal an earlier version of Quillon left beside \"%2\". It was "
+                                 "not applied, because anyone who can write that folder could have made it; delete "
+                                 "it once the file is as it should be.")
+                      .arg(QString::fromUtf8(r.KeptAs.c_str()), FFilePath);
     if (!message.isEmpty())
         QTimer::singleShot(0, this, [this, message] {
             if (OnNotice)

@@ -2,10 +2,9 @@
 // and xxHash (xxHash64): vectorised and audited code we would not write better ourselves.
 #include "document/TChecksum.h"
 
+#include "document/TDigestLibrary.h"
 #include "document/uDataStream.h"
 
-#include <openssl/evp.h>
-#include <openssl/opensslv.h>
 #include <zlib.h>
 // xxHash is compiled into the program from its header: a library of its own would be one more to
 // load and relocate at every launch.
@@ -13,58 +12,9 @@
 #include <xxhash.h>
 
 #include <algorithm>
-#include <dlfcn.h>
-#include <optional>
 
 namespace
 {
-
-#define QUILLON_STRINGIFY2(x) #x
-#define QUILLON_STRINGIFY(x) QUILLON_STRINGIFY2(x)
-// The libcrypto of the headers the program was built with.
-constexpr const char* CryptoLibrary = "libcrypto.so." QUILLON_STRINGIFY(OPENSSL_SHLIB_VERSION);
-
-// The digests come from libcrypto, loaded the first time one is asked for. Linked to the program,
-// that large library was loaded and relocated at every launch, milliseconds before the first
-// frame, for a command most sessions never use.
-struct TDigestLibrary {
-    decltype(&EVP_md5) Md5;
-    decltype(&EVP_sha1) Sha1;
-    decltype(&EVP_sha256) Sha256;
-    decltype(&EVP_sha512) Sha512;
-    decltype(&EVP_MD_CTX_new) ContextNew;
-    decltype(&EVP_MD_CTX_free) ContextFree;
-    decltype(&EVP_DigestInit_ex) Init;
-    decltype(&EVP_DigestUpdate) Update;
-    decltype(&EVP_DigestFinal_ex) Final;
-};
-
-template <typename T> bool Resolve(void* ALibrary, const char* AName, T& AFunction)
-{
-    AFunction = reinterpret_cast<T>(::dlsym(ALibrary, AName));
-    return AFunction != nullptr;
-}
-
-std::optional<TDigestLibrary> LoadDigestLibrary()
-{
-    // Never closed: digests may be computed again, and unloading buys nothing.
-    void* library = ::dlopen(CryptoLibrary, RTLD_NOW | RTLD_LOCAL);
-    TDigestLibrary d {};
-    if (!library || !Resolve(library, "EVP_md5", d.Md5) || !Resolve(library, "EVP_sha1", d.Sha1)
-        || !Resolve(library, "EVP_sha256", d.Sha256) || !Resolve(library, "EVP_sha512", d.Sha512)
-        || !Resolve(library, "EVP_MD_CTX_new", d.ContextNew) || !Resolve(library, "EVP_MD_CTX_free", d.ContextFree)
-        || !Resolve(library, "EVP_DigestInit_ex", d.Init) || !Resolve(library, "EVP_DigestUpdate", d.Update)
-        || !Resolve(library, "EVP_DigestFinal_ex", d.Final))
-        return std::nullopt;
-    return d;
-}
-
-// Null when libcrypto cannot be loaded; loaded once, by whichever thread asks first.
-const TDigestLibrary* DigestLibrary()
-{
-    static const std::optional<TDigestLibrary> library = LoadDigestLibrary();
-    return library ? &*library : nullptr;
-}
 
 // Every checksum takes a slice this size before the next one: the slice stays in the cache
 // while all of them read it.
@@ -143,7 +93,7 @@ TChecksum::TChecksum(TChecksumKind AKind)
         FState->Crypto = DigestLibrary();
         if (!FState->Crypto)
             throw Exception(Format("The %s checksum could not be computed: the library %s could not be loaded",
-                Name(AKind), CryptoLibrary));
+                Name(AKind), DigestLibraryName()));
         FState->Digest = FState->Crypto->ContextNew();
         if (!FState->Digest
             || FState->Crypto->Init(FState->Digest, DigestOf(*FState->Crypto, AKind), nullptr) != 1)

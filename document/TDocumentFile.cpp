@@ -1,6 +1,8 @@
 // Opening, saving and closing the file of a document page.
 #include "document/TDocumentFile.h"
 
+#include "files/TPrivateFiles.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -33,14 +35,33 @@ std::string ReasonOf(const std::exception& AError)
     throw EFCreateError(Format("Cannot create file \"%s\". %s", AFileName.c_str(), AReason.c_str()));
 }
 
-// A name beside ATarget that no file has yet, hidden like the journal.
+constexpr const char* TemporaryMark = ".quillon-";
+constexpr size_t RandomPart = 12;
+
+// A name beside ATarget that nobody can guess in advance, hidden, with our process id so that
+// what a killed save leaves can be told from a save under way: ".NAME.quillon-PID-RANDOM", or
+// ".quillon-PID-RANDOM" where the long form would be too long a name for the folder.
 std::string TemporaryName(const std::string& ATarget)
 {
-    static std::atomic<unsigned> counter { 0 };
     const size_t slash = ATarget.rfind('/');
     const std::string base = slash == std::string::npos ? ATarget : ATarget.substr(slash + 1);
-    return FolderOf(ATarget) + "/." + base + ".quillon-" + std::to_string(getpid()) + "-"
-        + std::to_string(counter.fetch_add(1));
+    const std::string tail = TemporaryMark + std::to_string(getpid()) + "-" + RandomName(RandomPart);
+    const std::string name = "." + base + tail;
+    return FolderOf(ATarget) + "/" + (name.size() <= NAME_MAX ? name : tail);
+}
+
+// The process that made the temporary file named AName, or 0 when the name is not one of ours.
+pid_t TemporaryOwner(const std::string& AName)
+{
+    const size_t mark = AName.rfind(TemporaryMark);
+    if (AName.empty() || AName[0] != '.' || mark == std::string::npos)
+        return 0;
+    const char* p = AName.c_str() + mark + std::strlen(TemporaryMark);
+    char* end = nullptr;
+    const long pid = std::strtol(p, &end, 10);
+    if (end == p || *end != '-' || std::strlen(end + 1) != RandomPart || pid <= 0)
+        return 0;
+    return pid_t(pid);
 }
 
 // Where a new file named AFileName goes: a symbolic link keeps pointing where it did.
@@ -427,23 +448,30 @@ void TDocumentFile::SaveAs(const std::string& AFileName, const TProgressFunc& AP
     // Refuses the document's own file through any link and a file another page holds.
     TFileStream::CheckReplaceable(AFileName, FStream.get());
     const std::string target = ResolveLink(AFileName);
+    // What earlier saves into this folder left when they were killed goes first.
+    RemoveLeftovers(FolderOf(target), TemporaryOwner);
     std::string tempName;
     std::unique_ptr<TFileStream> temp;
+    // A name someone else took first (a file or a link planted there) is passed over: the next
+    // random name is as good, and nobody can take them all.
     for (int attempt = 0; !temp; ++attempt) {
         tempName = TemporaryName(target);
         try {
             temp = StreamFactory(tempName, TFileOpenMode::fmCreateNew, FStream.get());
         } catch (const EStreamError& e) {
-            if (ReasonOf(e) != std::strerror(EEXIST) || attempt > 16)
-                CannotCreate(AFileName, ReasonOf(e));
+            const std::string reason = ReasonOf(e);
+            const bool taken = reason == std::strerror(EEXIST) || reason == "It is a symbolic link";
+            if (!taken || attempt >= 100)
+                CannotCreate(AFileName, reason);
         }
     }
     try {
         WriteTemporary(*temp, AProgress);
+        // The temporary file is the user's alone while it fills; it takes the target's mode, or a
+        // new file's, only when it is complete.
         struct stat st {
         };
-        if (stat(target.c_str(), &st) == 0)
-            chmod(tempName.c_str(), st.st_mode & 07777);
+        temp->SetMode(stat(target.c_str(), &st) == 0 ? st.st_mode & 07777 : NewFileMode());
         if (rename(tempName.c_str(), target.c_str()) != 0)
             CannotCreate(AFileName, std::strerror(errno));
     } catch (const EStreamError& e) {

@@ -99,7 +99,9 @@ public:
     // EOperationCancelled. A failure leaves the history as it was; raises the file layer's
     // error, or EFileChanged when another program changed the file since it was last seen.
     // Raises EUndoStoreFull, with the file untouched, when the undo store cannot keep what the
-    // save would overwrite; the history's DropUndoOnSave lets the next save go on without it.
+    // save would overwrite (EUndoStoreUnavailable when the user has no private folder for it);
+    // the history's DropUndoOnSave lets the next save go on without it. Saving in place raises
+    // EWriteError, with nothing written, when there is no private folder or key for its journal.
     void Save(const std::string& AFileName = {}, const TProgressFunc& AProgress = {});
 
     // What another program did to the file since the document last saw it.

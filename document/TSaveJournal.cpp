@@ -3,22 +3,26 @@
 #include "document/TSaveJournal.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 
-constexpr char Magic[8] = { 'Q', 'L', 'N', 'J', 'R', 'N', 'L', '1' };
+constexpr char Magic[8] = { 'Q', 'L', 'N', 'J', 'R', 'N', 'L', '2' };
+// What journals of an earlier version begin with: never applied, whatever their checksum says.
+constexpr char OldMagic[8] = { 'Q', 'L', 'N', 'J', 'R', 'N', 'L', '1' };
 constexpr size_t BufferLimit = 1 << 20;
 // A run shorter than this is cheaper to keep with the bytes around it.
 constexpr int64_t MinRun = 32;
 constexpr int64_t RunStep = 4096;
 constexpr int64_t Neighbourhood = 16;
 constexpr uint64_t SumSeed = 0xcbf29ce484222325ull;
+constexpr int64_t MaxAddress = std::numeric_limits<int64_t>::max();
 
 uint64_t AddToSum(uint64_t ASum, const void* AData, size_t ALen)
 {
@@ -44,59 +48,22 @@ int64_t RunEnd(const uint8_t* AData, int64_t AFrom, int64_t ALen)
     return end;
 }
 
-std::string BaseName(const std::string& APath)
-{
-    const size_t slash = APath.rfind('/');
-    return slash == std::string::npos ? APath : APath.substr(slash + 1);
-}
-
-std::string BesidePath(const std::string& AFileName)
-{
-    return FolderOf(AFileName) + "/." + BaseName(AFileName) + ".quillon-journal";
-}
-
-std::string StateFolder()
-{
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && *state == '/')
-        return std::string(state) + "/quillon";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/.local/state/quillon";
-}
-
-std::string StatePath(const TFileStamp& AStamp)
-{
-    return StateFolder() + "/" + std::to_string(uint64_t(AStamp.Device)) + "-" + std::to_string(uint64_t(AStamp.Inode))
-        + ".quillon-journal";
-}
-
-void MakeFolders(const std::string& APath)
-{
-    for (size_t slash = APath.find('/', 1); slash != std::string::npos; slash = APath.find('/', slash + 1))
-        mkdir(APath.substr(0, slash).c_str(), 0700);
-    mkdir(APath.c_str(), 0700);
-}
-
-bool Exists(const std::string& APath)
-{
-    struct stat st {
-    };
-    return lstat(APath.c_str(), &st) == 0;
-}
-
-// Reads a journal from the start, summing what it reads; every read past the end marks it short.
+// Reads a journal from the start, feeding what it reads to the seal when there is one; every
+// read past the end marks it short.
 class TJournalReader
 {
 public:
-    explicit TJournalReader(TStream& AStream)
+    TJournalReader(TStream& AStream, TJournalSeal* ASeal)
         : FStream(AStream)
+        , FSeal(ASeal)
     {
         FStream.SetPosition(0);
     }
     bool Read(void* ADest, int64_t ALen)
     {
         const int64_t got = FStream.ReadUpTo(ADest, ALen);
-        FSum = AddToSum(FSum, ADest, size_t(std::max<int64_t>(got, 0)));
+        if (FSeal)
+            FSeal->Update(ADest, size_t(std::max<int64_t>(got, 0)));
         FShort = FShort || got != ALen;
         return !FShort;
     }
@@ -107,104 +74,159 @@ public:
         return v;
     }
     bool Short() const { return FShort; }
-    uint64_t Sum() const { return FSum; }
+    // Bytes from here to the journal's end.
+    int64_t Left() { return FStream.Size() - FStream.Position(); }
+    // Reads the rest without sealing it (the seal itself).
+    TJournalSeal::TValue SealValue()
+    {
+        TJournalSeal::TValue v {};
+        FShort = FShort || FStream.ReadUpTo(v.data(), int64_t(v.size())) != int64_t(v.size());
+        return v;
+    }
+    bool AtEnd()
+    {
+        uint8_t more = 0;
+        return FStream.ReadUpTo(&more, 1) == 0;
+    }
 
 private:
     TStream& FStream;
-    uint64_t FSum = SumSeed;
+    TJournalSeal* FSeal;
     bool FShort = false;
 };
 
-struct THeader {
-    char Magic[8];
-    uint64_t Device;
-    uint64_t Inode;
-    int64_t Size;
-};
-
-bool IsRecordKind(char AKind)
+// The header's identity; false when it is short or not a journal of this version (AOld then
+// tells whether it is one of an earlier version).
+bool ReadHeader(TJournalReader& AReader, TJournalIdentity& AIdentity, bool* AOld = nullptr)
 {
-    return AKind == 'N' || AKind == 'n' || AKind == 'O' || AKind == 'o';
+    char magic[8] = {};
+    AReader.Read(magic, sizeof magic);
+    if (AOld)
+        *AOld = !AReader.Short() && std::memcmp(magic, OldMagic, sizeof magic) == 0;
+    if (AReader.Short() || std::memcmp(magic, Magic, sizeof magic) != 0)
+        return false;
+    AIdentity.Kind = AReader.Value<uint8_t>();
+    AIdentity.DeviceNumber = AReader.Value<uint64_t>();
+    AIdentity.Inode = AReader.Value<uint64_t>();
+    AIdentity.Size = AReader.Value<int64_t>();
+    AIdentity.Path.resize(AReader.Value<uint16_t>());
+    AReader.Read(AIdentity.Path.data(), int64_t(AIdentity.Path.size()));
+    return !AReader.Short();
 }
 
-// Walks a whole journal: false when it is torn (short, unknown, or its checksum does not match).
-bool Validate(TStream& AJournal, THeader& AHeader, TSaveJournal::TRanges& ASpans, uint64_t& ANeighbourhood)
+enum class TCheck { Whole, Torn, NotAJournal, BadSeal };
+
+// Walks a whole journal: Torn when a crash cut it short (or it is garbled), NotAJournal when it
+// is not one of this version, BadSeal when its seal does not hold.
+TCheck Validate(TStream& AJournal, const TJournalSeal::TKey& AKey, TJournalIdentity& AHeader,
+    TSaveJournal::TRanges& ASpans, uint64_t& ANeighbourhood)
 {
-    TJournalReader r(AJournal);
-    AHeader = r.Value<THeader>();
-    if (r.Short() || std::memcmp(AHeader.Magic, Magic, sizeof Magic) != 0)
-        return false;
-    std::vector<uint8_t> skip(BufferLimit);
+    TJournalSeal seal(AKey);
+    TJournalReader r(AJournal, &seal);
+    bool old = false;
+    if (!ReadHeader(r, AHeader, &old))
+        return r.Short() && !old ? TCheck::Torn : TCheck::NotAJournal;
+    // Grown to the largest piece read, at most a buffer: most journals are small.
+    std::vector<uint8_t> skip;
+    int64_t end = 0;
     for (;;) {
         const char kind = r.Value<char>();
         if (r.Short())
-            return false;
+            return TCheck::Torn;
         if (kind == 'E') {
             ANeighbourhood = r.Value<uint64_t>();
-            const uint64_t expected = r.Sum();
-            return r.Value<uint64_t>() == expected && !r.Short();
+            const TJournalSeal::TValue expected = seal.Final();
+            const TJournalSeal::TValue found = r.SealValue();
+            if (r.Short())
+                return TCheck::Torn;
+            return found == expected && r.AtEnd() ? TCheck::Whole : TCheck::BadSeal;
         }
         const int64_t addr = r.Value<int64_t>(), len = r.Value<int64_t>();
-        if (!IsRecordKind(kind) || addr < 0 || len <= 0 || r.Short())
-            return false;
-        if (kind == 'N' || kind == 'n')
-            TSaveJournal::AddSpan(ASpans, addr, len);
-        for (int64_t left = (kind == 'N' || kind == 'O') ? len : 1; left > 0;) {
-            const int64_t n = std::min<int64_t>(left, int64_t(skip.size()));
+        // Spans come in address order, and a span's end must be an address.
+        if ((kind != 'N' && kind != 'n') || r.Short() || addr < end || len <= 0 || addr > MaxAddress - len
+            || (kind == 'N' && len > r.Left()))
+            return TCheck::Torn;
+        TSaveJournal::AddSpan(ASpans, addr, len);
+        end = addr + len;
+        for (int64_t left = kind == 'N' ? len : 1; left > 0;) {
+            const int64_t n = std::min<int64_t>(left, int64_t(BufferLimit));
+            skip.resize(std::max(skip.size(), size_t(n)));
             if (!r.Read(skip.data(), n))
-                return false;
+                return TCheck::Torn;
             left -= n;
         }
     }
 }
 
-std::string KeepAside(const std::string& APath)
+// A piece of a file layer message after the file name ("Cannot open file "%s". reason").
+std::string ReasonOf(const std::exception& AError)
 {
-    std::string aside = APath + ".not-applied";
-    for (int i = 2; Exists(aside); ++i)
-        aside = APath + ".not-applied-" + std::to_string(i);
-    return rename(APath.c_str(), aside.c_str()) == 0 ? aside : APath;
+    const std::string text = AError.what();
+    const size_t end = text.find("\". ");
+    return end == std::string::npos ? text : text.substr(end + 3);
+}
+
+// Writes a piece of a record into AFile: its bytes, or ALen copies of its run byte.
+void WritePiece(TStream& AFile, int64_t AAddr, int64_t ALen, const uint8_t* AData, uint8_t AByte)
+{
+    if (AData) {
+        AFile.SetPosition(AAddr);
+        AFile.WriteBuffer(AData, ALen);
+        return;
+    }
+    std::vector<uint8_t> run(size_t(std::min<int64_t>(ALen, BufferLimit)), AByte);
+    for (int64_t done = 0; done < ALen; done += int64_t(run.size())) {
+        const int64_t n = std::min<int64_t>(ALen - done, int64_t(run.size()));
+        AFile.SetPosition(AAddr + done);
+        AFile.WriteBuffer(run.data(), n);
+    }
 }
 
 } // namespace
 
 void TSaveJournal::AddSpan(TRanges& ASpans, int64_t AAddr, int64_t ALen)
 {
-    if (!ASpans.empty() && ASpans.back().first + ASpans.back().second == AAddr)
+    int64_t end = 0;
+    if (!ASpans.empty() && !__builtin_add_overflow(ASpans.back().first, ASpans.back().second, &end) && end == AAddr)
         ASpans.back().second += ALen;
     else
         ASpans.emplace_back(AAddr, ALen);
 }
 
-std::string TSaveJournal::PathFor(const std::string& AFileName, const TFileStamp& AStamp)
+std::string TSaveJournal::PathFor(const TFileStream& AFile, const std::string& AFileName)
 {
-    // A device node's folder is /dev, which lives in memory and forgets the journal in a crash.
-    if (!TFileStream::IsBlockDevice(AFileName) && access(FolderOf(AFileName).c_str(), W_OK) == 0)
-        return BesidePath(AFileName);
-    MakeFolders(StateFolder());
-    return StatePath(AStamp);
+    const TJournalFolder folder;
+    return folder.Usable() ? folder.PathFor(TJournalIdentity::Of(AFile, AFileName)) : std::string();
 }
 
-TSaveJournal::TSaveJournal() = default;
-
 TSaveJournal::TSaveJournal(const TStreamFactory& AFactory, TFileStream& AFile, const std::string& AFileName)
-    : FPath(PathFor(AFileName, AFile.Stamp()))
 {
-    const TFileStamp stamp = AFile.Stamp();
-    THeader header {};
-    std::memcpy(header.Magic, Magic, sizeof Magic);
-    header.Device = uint64_t(stamp.Device);
-    header.Inode = uint64_t(stamp.Inode);
-    header.Size = stamp.Size;
-    FJournal.Sum = SumSeed;
-    FJournal.Stream = AFactory(FPath, TFileOpenMode::fmCreate, &AFile);
-    Put(FJournal, &header, sizeof header);
+    const TJournalIdentity identity = TJournalIdentity::Of(AFile, AFileName);
+    const TJournalFolder folder;
+    auto refuse = [&](const std::string& AReason) {
+        throw EWriteError(Format("Cannot save \"%s\" in place: its journal cannot be kept (%s). Nothing was written.",
+            AFileName.c_str(), AReason.c_str()));
+    };
+    if (!folder.Usable())
+        refuse(folder.Problem());
+    try {
+        FJournal.Seal = std::make_unique<TJournalSeal>(TJournalSeal::UserKey());
+    } catch (const Exception& e) {
+        refuse(e.what());
+    }
+    FPath = folder.PathFor(identity);
+    // A journal still here is that of an earlier save of this document that could neither
+    // finish nor roll back: this save writes every span it left pending, so it replaces it.
+    unlink(FPath.c_str());
+    FJournal.Stream = AFactory(FPath, TFileOpenMode::fmCreateNew, &AFile);
+    PutHeader(FJournal, identity);
     // The side file is made with the first old bytes it is given: most saves need none.
-    FOpenOld = [this, AFactory, &AFile, header] {
-        FOld.Summed = false;
-        FOld.Stream = AFactory(FPath + ".old", TFileOpenMode::fmCreate, &AFile);
-        unlink((FPath + ".old").c_str());
-        Put(FOld, &header, sizeof header);
+    FOpenOld = [this, AFactory, &AFile, identity] {
+        const std::string oldPath = FPath + ".old";
+        unlink(oldPath.c_str()); // one a crash left between its making and its unlinking
+        FOld.Stream = AFactory(oldPath, TFileOpenMode::fmCreateNew, &AFile);
+        unlink(oldPath.c_str());
+        PutHeader(FOld, identity);
     };
 }
 
@@ -212,18 +234,32 @@ TSaveJournal::~TSaveJournal()
 {
     // A journal that was never sealed cannot finish anything: it goes. A sealed one that is
     // still here belongs to a save that could neither finish nor roll back; it stays.
-    if (!FRemoved && !FCommitted)
+    if (!FRemoved && !FCommitted && !FPath.empty())
         Remove();
 }
 
 void TSaveJournal::Put(TRecordFile& AFile, const void* AData, size_t ALen)
 {
-    if (AFile.Summed)
-        AFile.Sum = AddToSum(AFile.Sum, AData, ALen);
+    if (AFile.Seal)
+        AFile.Seal->Update(AData, ALen);
     const auto* p = static_cast<const uint8_t*>(AData);
     AFile.Pending.insert(AFile.Pending.end(), p, p + ALen);
     if (AFile.Pending.size() >= BufferLimit)
         FlushBuffer(AFile);
+}
+
+void TSaveJournal::PutHeader(TRecordFile& AFile, const TJournalIdentity& AIdentity)
+{
+    // A path too long for its field is left out: the device number and inode still find it.
+    const std::string path = AIdentity.Path.size() <= 0xFFFF ? AIdentity.Path : std::string();
+    const auto pathLen = uint16_t(path.size());
+    Put(AFile, Magic, sizeof Magic);
+    Put(AFile, &AIdentity.Kind, sizeof AIdentity.Kind);
+    Put(AFile, &AIdentity.DeviceNumber, sizeof AIdentity.DeviceNumber);
+    Put(AFile, &AIdentity.Inode, sizeof AIdentity.Inode);
+    Put(AFile, &AIdentity.Size, sizeof AIdentity.Size);
+    Put(AFile, &pathLen, sizeof pathLen);
+    Put(AFile, path.data(), path.size());
 }
 
 void TSaveJournal::FlushBuffer(TRecordFile& AFile)
@@ -288,8 +324,9 @@ void TSaveJournal::Commit(uint64_t ANeighbourhood)
     const char end = 'E';
     Put(FJournal, &end, 1);
     Put(FJournal, &ANeighbourhood, sizeof ANeighbourhood);
-    const uint64_t sum = FJournal.Sum;
-    Put(FJournal, &sum, sizeof sum);
+    const TJournalSeal::TValue seal = FJournal.Seal->Final();
+    FJournal.Seal.reset();
+    Put(FJournal, seal.data(), seal.size());
     FlushBuffer(FJournal);
     FJournal.Stream->Flush();
     // Some file systems cannot sync a folder; the journal's own flush still holds there.
@@ -299,59 +336,41 @@ void TSaveJournal::Commit(uint64_t ANeighbourhood)
 
 // Visits the records of the kinds ALiteral and ARun, clipped below AEnd, as pieces of at most
 // one buffer: AVisit(address, length, bytes or nullptr for a run, the run's byte).
-template <typename F>
-void TSaveJournal::ForEachRecord(TRecordFile& AFile, char ALiteral, char ARun, int64_t AEnd, F AVisit)
+template <typename F> void TSaveJournal::ForEachRecord(TStream& AFile, char ALiteral, char ARun, int64_t AEnd, F AVisit)
 {
-    FlushBuffer(AFile);
-    TJournalReader r(*AFile.Stream);
-    r.Value<THeader>();
-    std::vector<uint8_t> chunk(BufferLimit);
-    for (char kind = r.Value<char>(); IsRecordKind(kind) && !r.Short(); kind = r.Value<char>()) {
+    TJournalReader r(AFile, nullptr);
+    TJournalIdentity ignored;
+    ReadHeader(r, ignored);
+    std::vector<uint8_t> chunk;
+    for (char kind = r.Value<char>(); !r.Short() && kind != 'E'; kind = r.Value<char>()) {
         const int64_t addr = r.Value<int64_t>(), len = r.Value<int64_t>();
+        if (r.Short() || addr < 0 || len <= 0 || addr > MaxAddress - len)
+            return;
         const bool literal = kind == 'N' || kind == 'O';
         const bool wanted = kind == ALiteral || kind == ARun;
         if (!literal) {
             const auto byte = r.Value<uint8_t>();
-            if (wanted && addr < AEnd)
+            if (wanted && addr < AEnd && !r.Short())
                 AVisit(addr, std::min(len, AEnd - addr), nullptr, byte);
             continue;
         }
-        for (int64_t done = 0; done < len;) {
-            const int64_t n = std::min<int64_t>(len - done, int64_t(chunk.size()));
-            r.Read(chunk.data(), n);
-            if (wanted && addr + done < AEnd)
+        for (int64_t done = 0; done < len && !r.Short();) {
+            const int64_t n = std::min<int64_t>(len - done, int64_t(BufferLimit));
+            chunk.resize(std::max(chunk.size(), size_t(n)));
+            if (r.Read(chunk.data(), n) && wanted && addr + done < AEnd)
                 AVisit(addr + done, std::min(n, AEnd - addr - done), chunk.data(), 0);
             done += n;
         }
     }
 }
 
-namespace
-{
-
-// Writes a piece of a record into AFile: its bytes, or ALen copies of its run byte.
-void WritePiece(TStream& AFile, int64_t AAddr, int64_t ALen, const uint8_t* AData, uint8_t AByte)
-{
-    if (AData) {
-        AFile.SetPosition(AAddr);
-        AFile.WriteBuffer(AData, ALen);
-        return;
-    }
-    std::vector<uint8_t> run(size_t(std::min<int64_t>(ALen, BufferLimit)), AByte);
-    for (int64_t done = 0; done < ALen; done += int64_t(run.size())) {
-        const int64_t n = std::min<int64_t>(ALen - done, int64_t(run.size()));
-        AFile.SetPosition(AAddr + done);
-        AFile.WriteBuffer(run.data(), n);
-    }
-}
-
-} // namespace
-
 void TSaveJournal::RollBack(TStream& AFile, int64_t AWrittenEnd)
 {
-    if (FOld.Stream)
-        ForEachRecord(FOld, 'O', 'o', AWrittenEnd,
-            [&](int64_t a, int64_t n, const uint8_t* d, uint8_t b) { WritePiece(AFile, a, n, d, b); });
+    if (!FOld.Stream)
+        return;
+    FlushBuffer(FOld);
+    ForEachRecord(*FOld.Stream, 'O', 'o', AWrittenEnd,
+        [&](int64_t a, int64_t n, const uint8_t* d, uint8_t b) { WritePiece(AFile, a, n, d, b); });
 }
 
 void TSaveJournal::Remove()
@@ -375,51 +394,106 @@ uint64_t TSaveJournal::NeighbourhoodSum(TStream& AFile, int64_t AFileSize, const
         sum = AddToSum(sum, &AFrom, sizeof AFrom);
         sum = AddToSum(sum, bytes, size_t(ATo - AFrom));
     };
+    // Spans end at addresses (the journal's records are checked for it); the bytes after the
+    // last one end at the file's end, which may be the last address itself.
     for (size_t i = 0; i < ASpans.size(); ++i) {
         const auto [addr, len] = ASpans[i];
+        const int64_t end = addr + len;
         const int64_t prevEnd = i ? ASpans[i - 1].first + ASpans[i - 1].second : 0;
         const int64_t nextStart = i + 1 < ASpans.size() ? ASpans[i + 1].first : AFileSize;
-        add(std::max(prevEnd, addr - Neighbourhood), addr);
-        add(addr + len, std::min({ nextStart, addr + len + Neighbourhood, AFileSize }));
+        add(std::max(prevEnd, addr - std::min(addr, Neighbourhood)), addr);
+        add(end, std::min({ nextStart, AFileSize, end + std::min(Neighbourhood, MaxAddress - end) }));
     }
     return sum;
 }
 
-TSaveJournal::TRecoveryResult TSaveJournal::Recover(TFileStream& AFile, const std::string& AFileName)
+TSaveJournal::TRecoveryResult TSaveJournal::Replay(
+    TStream& AJournal, TStream& AFile, const TJournalIdentity& AIdentity, const TJournalSeal::TKey& AKey)
 {
-    const TFileStamp stamp = AFile.Stamp();
-    std::string path = BesidePath(AFileName);
-    if (!Exists(path))
-        path = StatePath(stamp);
-    if (!Exists(path))
-        return {};
-    THeader header {};
+    TJournalIdentity header;
     TRanges spans;
     uint64_t neighbourhood = 0;
-    std::unique_ptr<TFileStream> journal;
-    try {
-        journal = std::make_unique<TFileStream>(path, TFileOpenMode::fmOpenRead);
-    } catch (const EStreamError&) {
-        return {}; // not ours to read: leave it be
-    }
-    if (!Validate(*journal, header, spans, neighbourhood)) {
+    switch (Validate(AJournal, AKey, header, spans, neighbourhood)) {
+    case TCheck::Torn:
         // The crash came while the journal was being written: the file was not touched yet.
-        journal.reset();
-        unlink(path.c_str());
-        return { TRecovery::Torn, {} };
+        return { TRecovery::Torn, {}, {} };
+    case TCheck::NotAJournal:
+        return { TRecovery::Refused, {},
+            "it is not sealed with your key (an earlier version or another program made it)" };
+    case TCheck::BadSeal:
+        return { TRecovery::Refused, {}, "its seal does not match your key, so it may have been forged" };
+    case TCheck::Whole:
+        break;
     }
-    if (header.Device != uint64_t(stamp.Device) || header.Inode != uint64_t(stamp.Inode) || header.Size != stamp.Size
-        || NeighbourhoodSum(AFile, stamp.Size, spans) != neighbourhood) {
-        journal.reset();
-        return { TRecovery::KeptAside, KeepAside(path) };
-    }
-    TSaveJournal replay;
-    replay.FPath = path;
-    replay.FJournal.Stream = std::move(journal);
-    replay.FCommitted = true;
-    ForEachRecord(replay.FJournal, 'N', 'n', stamp.Size,
+    if (!AIdentity.SameFile(header) || header.Size != AIdentity.Size
+        || NeighbourhoodSum(AFile, AIdentity.Size, spans) != neighbourhood)
+        return { TRecovery::KeptAside, {}, {} };
+    ForEachRecord(AJournal, 'N', 'n', AIdentity.Size,
         [&](int64_t a, int64_t n, const uint8_t* d, uint8_t b) { WritePiece(AFile, a, n, d, b); });
-    AFile.Flush();
-    replay.Remove();
-    return { TRecovery::Finished, {} };
+    return { TRecovery::Finished, {}, {} };
+}
+
+namespace
+{
+
+// A journal an earlier version left beside AFileName, when it is this user's: it is reported,
+// never applied (anyone who can write the folder could have put it there).
+TSaveJournal::TRecoveryResult LeftBeside(const std::string& AFileName)
+{
+    const std::string beside = TJournalFolder::BesidePath(AFileName);
+    struct stat st {
+    };
+    if (lstat(beside.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
+        return { TSaveJournal::TRecovery::LeftBeside, beside, {} };
+    return {};
+}
+
+// Whether the journal at APath says it is for the file AIdentity (its header only; the seal is
+// checked when it is applied).
+bool JournalFor(const std::string& APath, const TJournalIdentity& AIdentity)
+{
+    try {
+        TFileStream journal(APath, TFileOpenMode::fmOpenPrivate);
+        TJournalReader r(journal, nullptr);
+        TJournalIdentity header;
+        return ReadHeader(r, header) && AIdentity.SameFile(header);
+    } catch (const EStreamError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+TSaveJournal::TRecoveryResult TSaveJournal::Recover(TFileStream& AFile, const std::string& AFileName)
+{
+    const TJournalIdentity identity = TJournalIdentity::Of(AFile, AFileName);
+    const TJournalFolder folder;
+    const std::string path
+        = folder.Find(identity, [&](const std::string& APath) { return JournalFor(APath, identity); });
+    if (path.empty())
+        return LeftBeside(AFileName);
+    TRecoveryResult result;
+    try {
+        TFileStream journal(path, TFileOpenMode::fmOpenPrivate);
+        result = Replay(journal, AFile, identity, TJournalSeal::UserKey());
+    } catch (const EFOpenError& e) {
+        std::string reason = ReasonOf(e);
+        if (!reason.empty())
+            reason[0] = char(std::tolower(static_cast<unsigned char>(reason[0])));
+        result = { TRecovery::Refused, {}, reason };
+    } catch (const EStreamError&) {
+        throw; // the file itself could not be written: the journal stays for the next try
+    } catch (const Exception& e) {
+        // No key or no digests: nothing can be checked, so the journal stays where it is.
+        return { TRecovery::Refused, path, e.what() };
+    }
+    if (result.Kind == TRecovery::Finished)
+        AFile.Flush();
+    if (result.Kind == TRecovery::Finished || result.Kind == TRecovery::Torn) {
+        unlink(path.c_str());
+        SyncFolderOf(path);
+    } else {
+        result.KeptAs = folder.SetAside(path);
+    }
+    return result;
 }

@@ -2,6 +2,8 @@
 // save cut short by a crash is finished when the file is next opened. Qt-free.
 #pragma once
 
+#include "document/TJournalFolder.h"
+#include "document/TJournalSeal.h"
 #include "files/TFileStream.h"
 
 #include <cstdint>
@@ -11,17 +13,17 @@
 #include <utility>
 #include <vector>
 
-// The journal file, in order (numbers little-endian):
-//   header   "QLNJRNL1", u64 device, u64 inode, i64 file size
+// The journal file, in order (numbers little-endian), in the user's private state folder:
+//   header   "QLNJRNL2", u8 kind ('F' a file, 'B' a block device), u64 device number, u64 inode,
+//            i64 file size, u16 length and the bytes of the file's resolved path
 //   records  u8 kind, i64 address, i64 length, payload; kind 'N' new bytes (payload: the
-//            bytes), 'n' a run of one repeated byte (payload: that byte)
-//   trailer  u8 'E', u64 checksum of the neighbourhood of the new spans, u64 checksum of every
-//            byte before this field
+//            bytes), 'n' a run of one repeated byte (payload: that byte); in address order
+//   trailer  u8 'E', u64 checksum of the neighbourhood of the new spans, then the seal: the
+//            keyed checksum (TJournalSeal, the user's key) of every byte before it
 // Rolling forward writes the new records. The old bytes that let the saving process put back
 // what it wrote when the save is cancelled or fails are mostly in the undo store; the rest go
 // as records 'O' and 'o' to a file of their own that is unlinked as soon as it is made: a crash
-// needs none of them, so they are never flushed and vanish with the process. (Journals that
-// hold old records are still read.)
+// needs none of them, so they are never flushed and vanish with the process.
 class TSaveJournal
 {
 public:
@@ -29,11 +31,12 @@ public:
         const std::string& AFileName, TFileOpenMode AMode, const TFileStream* AOwn)>;
     using TRanges = std::vector<std::pair<int64_t, int64_t>>;
 
-    // Where the journal of the file AFileName with identity AStamp lives: beside it when its
-    // folder is writable, else in the user's state folder keyed by device and inode.
-    static std::string PathFor(const std::string& AFileName, const TFileStamp& AStamp);
+    // Where the journal of AFile (opened as AFileName) lives; empty when the user has no
+    // private state folder.
+    static std::string PathFor(const TFileStream& AFile, const std::string& AFileName);
 
-    // Starts a journal for AFile (named AFileName); raises the file layer's error.
+    // Starts a journal for AFile (named AFileName). Raises EWriteError saying why when there is
+    // no private folder or key for it, else the file layer's error.
     TSaveJournal(const TStreamFactory& AFactory, TFileStream& AFile, const std::string& AFileName);
     ~TSaveJournal();
     TSaveJournal(const TSaveJournal&) = delete;
@@ -52,18 +55,28 @@ public:
     void Remove();
     const std::string& Path() const { return FPath; }
 
-    // What opening a file found.
-    enum class TRecovery { None, Finished, Torn, KeptAside };
+    // What opening a file found: nothing; an interrupted save, finished now; a journal torn by
+    // a crash before the file was touched, removed; a journal for a file changed since, set
+    // aside; a journal that is not the user's own sealed one (another owner, others may read
+    // it, a link, no seal or a wrong one), set aside unapplied; a journal an earlier version
+    // left beside the file, left alone unapplied.
+    enum class TRecovery { None, Finished, Torn, KeptAside, Refused, LeftBeside };
     struct TRecoveryResult {
         TRecovery Kind = TRecovery::None;
-        // For KeptAside: where the journal was put.
+        // For KeptAside and Refused: where the journal was put; for LeftBeside: where it is.
         std::string KeptAs;
+        // For Refused: why, in words.
+        std::string Reason;
     };
-    // Finishes an interrupted save of AFile (opened read-write, named AFileName): a complete
-    // journal for this very file is rolled forward and removed; a torn one is removed; one
-    // for a file changed since is renamed aside. Raises the file layer's error when the
-    // file cannot be written.
+    // Finishes an interrupted save of AFile (opened read-write, named AFileName) from the
+    // user's own sealed journal for this very file, whatever name opened it. Raises the file
+    // layer's error when the file cannot be written.
     static TRecoveryResult Recover(TFileStream& AFile, const std::string& AFileName);
+    // The checks and the roll-forward of Recover on streams: AJournal is applied to AFile (the
+    // file AIdentity) only when its seal under AKey holds and it is for that file, unchanged.
+    // Changes nothing but AFile; KeptAs is left empty.
+    static TRecoveryResult Replay(
+        TStream& AJournal, TStream& AFile, const TJournalIdentity& AIdentity, const TJournalSeal::TKey& AKey);
 
     // Adds a span in address order to ASpans, joining it to the last one when they touch: the
     // spans a save writes, and the spans a journal's records make up, are built the same way.
@@ -73,22 +86,21 @@ public:
     static uint64_t NeighbourhoodSum(TStream& AFile, int64_t AFileSize, const TRanges& ASpans);
 
 private:
-    TSaveJournal();
+    TSaveJournal() = default;
     // A file of records as it is written: a buffer in front of its stream and, for the journal,
-    // the checksum of everything put so far.
+    // the seal of everything put so far.
     struct TRecordFile {
         std::unique_ptr<TFileStream> Stream;
         std::vector<uint8_t> Pending;
-        bool Summed = true;
-        uint64_t Sum = 0;
+        std::unique_ptr<TJournalSeal> Seal;
     };
     static void Put(TRecordFile& AFile, const void* AData, size_t ALen);
+    static void PutHeader(TRecordFile& AFile, const TJournalIdentity& AIdentity);
     static void PutRecord(TRecordFile& AFile, char AKind, int64_t AAddr, const uint8_t* AData, int64_t ALen);
     static void PutBytes(
         TRecordFile& AFile, char ALiteral, char ARun, int64_t AAddr, const uint8_t* AData, int64_t ALen);
     static void FlushBuffer(TRecordFile& AFile);
-    template <typename F>
-    static void ForEachRecord(TRecordFile& AFile, char ALiteral, char ARun, int64_t AEnd, F AVisit);
+    template <typename F> static void ForEachRecord(TStream& AFile, char ALiteral, char ARun, int64_t AEnd, F AVisit);
 
     std::string FPath;
     TRecordFile FJournal;

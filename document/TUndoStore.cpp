@@ -2,15 +2,13 @@
 #include "document/TUndoStore.h"
 
 #include "files/TFileStream.h"
+#include "files/TPrivateFiles.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
-#include <csignal>
 #include <unistd.h>
 #include <vector>
 
@@ -35,20 +33,16 @@ std::string UniqueName()
 
 void TUndoStore::RemoveStaleStores(const std::string& ADir)
 {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(ADir, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("undo-", 0) != 0)
-            continue;
-        const long pid = std::strtol(name.c_str() + 5, nullptr, 10);
-        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            std::filesystem::remove(entry.path(), error);
-    }
+    if (ADir.empty())
+        return;
+    RemoveLeftovers(ADir, [](const std::string& AName) {
+        return AName.rfind("undo-", 0) == 0 ? pid_t(std::strtol(AName.c_str() + 5, nullptr, 10)) : pid_t(0);
+    });
 }
 
 TUndoStore::TUndoStore()
     : StoreFactory(
-        [](const std::string& AName) { return std::make_unique<TFileStream>(AName, TFileOpenMode::fmCreate); })
+        [](const std::string& AName) { return std::make_unique<TFileStream>(AName, TFileOpenMode::fmCreateNew); })
 {
 }
 
@@ -59,11 +53,7 @@ TUndoStore::~TUndoStore()
 
 std::string TUndoStore::DefaultDirectory()
 {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && *cache)
-        return std::string(cache) + "/quillon";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/.cache/quillon";
+    return UserFolderPath("XDG_CACHE_HOME", ".cache");
 }
 
 void TUndoStore::Open()
@@ -71,11 +61,13 @@ void TUndoStore::Open()
     if (FFile)
         return;
     const std::string dir = Directory.empty() ? DefaultDirectory() : Directory;
-    std::error_code error;
-    std::filesystem::create_directories(dir, error);
-    if (error)
-        throw EUndoStoreFull(
-            Format("Cannot create the folder \"%s\" for the undo data. %s", dir.c_str(), error.message().c_str()));
+    // Undo data are the file's bytes: they go nowhere but to a folder of the user's own.
+    if (dir.empty())
+        throw EUndoStoreUnavailable("There is no folder of yours to keep undo data in: neither XDG_CACHE_HOME nor "
+                                    "HOME is set to one.");
+    const std::string problem = MakePrivateFolder(dir);
+    if (!problem.empty())
+        throw EUndoStoreUnavailable(Format("Cannot keep undo data in a folder of yours: %s.", problem.c_str()));
     RemoveStaleStores(dir);
     FFileName = dir + "/" + UniqueName();
     try {

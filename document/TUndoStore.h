@@ -20,6 +20,14 @@ public:
     using EStreamError::EStreamError;
 };
 
+// The user has no private folder for the store (no usable HOME or XDG_CACHE_HOME, or the folder
+// is another user's or a link). Handled like a full store: the save may go on without undo past it.
+class EUndoStoreUnavailable : public EUndoStoreFull
+{
+public:
+    using EUndoStoreFull::EUndoStoreFull;
+};
+
 class TUndoStore
 {
 public:
@@ -31,7 +39,9 @@ public:
     TUndoStore(const TUndoStore&) = delete;
     TUndoStore& operator=(const TUndoStore&) = delete;
 
-    // $XDG_CACHE_HOME/quillon, or ~/.cache/quillon when that variable is unset or empty.
+    // $XDG_CACHE_HOME/quillon, or ~/.cache/quillon when that variable is unset or not an
+    // absolute path; empty when neither is set (there is no shared fallback). The folder is
+    // made 0700 and checked to be the user's when the store opens; its files are 0600.
     static std::string DefaultDirectory();
     // Removes from ADir the stores of editors that did not close their pages (killed, crashed):
     // they are of no use to anyone. Each store opened does it, and so does each launch, so that

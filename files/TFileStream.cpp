@@ -2,6 +2,8 @@
 // and positioned reads and writes that never map the file into memory; block devices too.
 #include "files/TFileStream.h"
 
+#include "files/TPrivateFiles.h"
+
 #include <linux/fs.h>
 
 #include <algorithm>
@@ -103,6 +105,8 @@ TFileStream::TFileStream(const std::string& AFileName, TFileOpenMode AMode, cons
 {
     if (AMode == TFileOpenMode::fmCreate || AMode == TFileOpenMode::fmCreateNew)
         Create(ADoNotReplace, AMode == TFileOpenMode::fmCreateNew);
+    else if (AMode == TFileOpenMode::fmOpenPrivate)
+        OpenPrivate();
     else
         OpenExisting(AMode);
 }
@@ -200,18 +204,34 @@ void TFileStream::OpenRead()
     FReadOnly = true;
 }
 
+void TFileStream::OpenPrivate()
+{
+    FHandle = OpenNoHang(FFileName, O_RDONLY | O_NOFOLLOW);
+    if (FHandle < 0)
+        Fail(false, errno == ELOOP ? "It is a symbolic link" : std::strerror(errno));
+    struct stat st {
+    };
+    if (fstat(FHandle, &st) != 0)
+        Fail(false, std::strerror(errno));
+    if (const char* reason = UntrustedReason(st))
+        Fail(false, reason);
+    CheckRegularFile(false);
+    FReadOnly = true;
+}
+
 void TFileStream::Create(const TFileStream* ADoNotReplace, bool AMustBeNew)
 {
     // O_TRUNC is never used: the target may turn out to be a file we must not touch, and that
-    // is only known once it is open.
+    // is only known once it is open. Neither open follows a link planted at the name: the
+    // truncation would land on whatever file it points to.
     bool createdHere = true;
-    FHandle = OpenNoHang(FFileName, O_RDWR | O_CREAT | O_EXCL, 0666);
+    FHandle = OpenNoHang(FFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, AMustBeNew ? 0600 : 0666);
     if (FHandle < 0 && errno == EEXIST && !AMustBeNew) {
         createdHere = false;
-        FHandle = OpenNoHang(FFileName, O_RDWR | O_CREAT, 0666);
+        FHandle = OpenNoHang(FFileName, O_RDWR | O_NOFOLLOW);
     }
     if (FHandle < 0)
-        Fail(true, std::strerror(errno));
+        Fail(true, errno == ELOOP ? "It is a symbolic link" : std::strerror(errno));
     try {
         CheckRegularFile(true);
         if (ADoNotReplace && ADoNotReplace->FDevice == FDevice && ADoNotReplace->FInode == FInode)
@@ -413,6 +433,7 @@ TFileStamp StampOf(const struct stat& ASt)
     TFileStamp s;
     s.Device = ASt.st_dev;
     s.Inode = ASt.st_ino;
+    s.RDevice = S_ISBLK(ASt.st_mode) || S_ISCHR(ASt.st_mode) ? ASt.st_rdev : 0;
     s.Size = int64_t(ASt.st_size);
     s.ModifiedNs = int64_t(ASt.st_mtim.tv_sec) * 1000000000 + ASt.st_mtim.tv_nsec;
     s.ChangedNs = int64_t(ASt.st_ctim.tv_sec) * 1000000000 + ASt.st_ctim.tv_nsec;
@@ -444,6 +465,12 @@ bool SyncFolderOf(const std::string& APath)
     const bool ok = fsync(fd) == 0;
     close(fd);
     return ok;
+}
+
+void TFileStream::SetMode(mode_t AMode) const
+{
+    if (FHandle >= 0)
+        fchmod(FHandle, AMode);
 }
 
 void TFileStream::AdviseReads(bool ASequential) const

@@ -17,10 +17,15 @@ enum class TFileOpenMode : uint8_t {
     // fmOpenReadWrite, and when the open or the lock fails, fmOpenRead. Check ReadOnly().
     // A block device always opens read-only this way: writing to one is asked for on purpose.
     fmOpenReadWriteOrRead,
-    // Create or truncate for writing. The lock is taken before anything is truncated.
+    // Create or truncate for writing. The lock is taken before anything is truncated; a
+    // symbolic link at the name is refused, never followed.
     fmCreate,
-    // Create a file that must not exist yet (a temporary file), under the lock.
+    // Create a file that must not exist yet (a temporary file, a journal, undo data), under the
+    // lock, readable and writable by the user alone; a name already taken (a link included) fails.
     fmCreateNew,
+    // Read a file of the user's own that holds a document's bytes (a journal): a link, a file
+    // of another user, one others may read or change or that is not a regular file is refused.
+    fmOpenPrivate,
 };
 
 // Why a file meant for writing was opened read-only.
@@ -47,6 +52,8 @@ struct TBlockDevice {
 struct TFileStamp {
     dev_t Device = 0;
     ino_t Inode = 0;
+    // For a device node, the device it stands for (the disk); 0 for other files.
+    dev_t RDevice = 0;
     int64_t Size = -1;
     int64_t ModifiedNs = 0;
     int64_t ChangedNs = 0;
@@ -111,6 +118,8 @@ public:
     TFileStamp Stamp() const;
     // The system's error number of the last failed write or flush (0 when none failed).
     int LastError() const { return FLastError; }
+    // Gives the open file the access mode AMode (a finished temporary file takes its target's).
+    void SetMode(mode_t AMode) const;
     // The file was renamed to ANewName (a finished Save As): later messages name that.
     void Renamed(const std::string& ANewName) { FFileName = ANewName; }
 
@@ -141,6 +150,7 @@ private:
     void OpenExisting(TFileOpenMode AMode);
     void OpenReadWrite();
     void OpenRead();
+    void OpenPrivate();
     void Create(const TFileStream* ADoNotReplace, bool AMustBeNew);
     [[noreturn]] void Fail(bool ACreate, const char* AReason);
     void CheckRegularFile(bool ACreate);

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -634,6 +635,38 @@ TEST_F(DataFrameTest, OpeningAfterAnInterruptedSaveFinishesItAndSaysSo)
                           .arg(QString::fromStdString(Path)) });
     EXPECT_EQ(ScratchDir::ReadAll(Path)[0], 0xC0);
     EXPECT_FALSE(Page.Modifyed());
+}
+
+// A journal that is not the user's own sealed one is not applied, and the page says so in words.
+TEST_F(DataFrameTest, OpeningWithAJournalOthersCouldHaveMadeSaysItWasNotApplied)
+{
+    TDisk disk;
+    Page.Document().StreamFactory = [&](const std::string& n, TFileOpenMode m, const TFileStream* own) {
+        return std::make_unique<TFaultyFileStream>(n, m, own, &disk);
+    };
+    Open(Path);
+    const std::vector<uint8_t> before = ScratchDir::ReadAll(Path);
+    Type(TColumnType::ctOpcode, 0, 0, u"C");
+    disk.WritesUntilFailure = 1;
+    EXPECT_THROW(Page.Save(), EWriteError);
+    Page.Close();
+    disk = {};
+    const std::string journal = [&] {
+        TFileStream file(Path, TFileOpenMode::fmOpenRead);
+        return TSaveJournal::PathFor(file, Path);
+    }();
+    chmod(journal.c_str(), 0644);
+    QStringList notices;
+    Page.OnNotice = [&](const QString& m) { notices << m; };
+    Open(Path);
+    QCoreApplication::processEvents();
+    const QString aside = QString::fromStdString(Page.Document().Recovery().KeptAs);
+    EXPECT_TRUE(aside.contains("/set-aside/")) << aside.toStdString();
+    EXPECT_EQ(notices,
+        QStringList { QString("A journal for \"%1\" was found but not applied: other users may read or change it. "
+                              "The file was not changed. The journal was set aside as \"%2\".")
+                          .arg(QString::fromStdString(Path), aside) });
+    EXPECT_EQ(ScratchDir::ReadAll(Path), before);
 }
 
 // ---- Long operations -----------------------------------------------------------------------------

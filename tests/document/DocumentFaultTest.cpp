@@ -5,6 +5,7 @@
 #include "tests/support/FaultyFileStream.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/MemoryStream.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,9 @@ TEST_F(DocumentFaultTest, SaveOnAFullFileSystemFailsAndWorksOnceThereIsRoom)
     if (!fs.Mounted())
         GTEST_SKIP() << "cannot mount a tmpfs here";
     const std::string path = fs.File("sparse.bin");
+    // The journal goes to the full disk too, so the save stops before it touches the file.
+    const ScopedEnv state("XDG_STATE_HOME", fs.File("state").c_str());
+    TJournalSeal::UserKey(); // made while there is room
     {
         std::ofstream(path).close();
         std::filesystem::resize_file(path, 128 * 1024);

@@ -3,6 +3,7 @@
 // file through the document layer, which finishes an interrupted save, and finds exactly the
 // content before the save or exactly the saved content.
 #include "document/TDocumentFile.h"
+#include "document/TJournalFolder.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/ScratchDir.h"
 
@@ -140,6 +141,16 @@ protected:
         Reset();
     }
 
+    // Journals in the user's state folder.
+    static size_t JournalsLeft()
+    {
+        size_t n = 0;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(TJournalFolder().Path(), ignored))
+            n += IsJournal(entry.path().filename().string()) ? 1 : 0;
+        return n;
+    }
+
     std::set<std::string> FilesLeft() const
     {
         std::set<std::string> names;
@@ -170,15 +181,16 @@ protected:
         return some;
     }
 
-    // Forks a child that edits, saves and dies at APoint; true when it died by SIGKILL.
-    bool KilledAt(const TKillPoint& APoint, const std::string& ASaveAs)
+    // Forks a child that edits, saves and dies at APoint, having opened the file as AOpenAs
+    // (by default its path); true when it died by SIGKILL.
+    bool KilledAt(const TKillPoint& APoint, const std::string& ASaveAs, const std::string& AOpenAs = {})
     {
         const pid_t child = fork();
         if (child == 0) {
             GKill = {};
             GKill.Write = APoint.Write;
             GKill.HalfWritten = APoint.HalfWritten;
-            EditAndSave(Path, ASaveAs);
+            EditAndSave(AOpenAs.empty() ? Path : AOpenAs, ASaveAs);
             _exit(0);
         }
         int status = 0;
@@ -221,10 +233,35 @@ TEST_F(SaveCrashTest, SaveInPlaceKilledAnywhereLeavesTheOldOrTheSavedContentOnRe
             << "; journal complete after write " << JournalEnd;
         EXPECT_EQ(
             doc.Recovery().Kind, journalComplete ? TSaveJournal::TRecovery::Finished : TSaveJournal::TRecovery::Torn);
-        EXPECT_EQ(FilesLeft(), (std::set<std::string> { "doc.bin", "target.bin" })) << "a journal was left behind";
+        EXPECT_EQ(FilesLeft(), (std::set<std::string> { "doc.bin", "target.bin" }));
+        EXPECT_EQ(JournalsLeft(), 0u) << "a journal was left behind";
         Reset();
     }
     EXPECT_EQ(seen.size(), 2u);
+}
+
+// A save killed once its journal is out is finished whichever name of the file opens it next:
+// the one it was saved under, a symbolic link to it, its real path or a hard link.
+TEST_F(SaveCrashTest, KilledSaveIsFinishedWhicheverNameOpensTheFileNext)
+{
+    DryRun({});
+    const std::string soft = Dir->File("soft.bin"), hard = Dir->File("hard.bin");
+    const std::pair<std::string, std::string> cases[]
+        = { { soft, Path }, { soft, hard }, { hard, soft }, { Path, soft } };
+    for (const auto& [savedAs, openedAs] : cases) {
+        SCOPED_TRACE(savedAs + " then " + openedAs);
+        Reset();
+        ASSERT_EQ(symlink(Path.c_str(), soft.c_str()), 0);
+        ASSERT_EQ(link(Path.c_str(), hard.c_str()), 0);
+        ASSERT_TRUE(KilledAt({ JournalEnd, true }, {}, savedAs)) << "the child was not killed";
+        ASSERT_NE(ReadAll(Path), Saved) << "the kill came too late to leave anything to finish";
+        TDocumentFile doc;
+        auto shown = doc.Attach(doc.OpenStream(openedAs), openedAs);
+        EXPECT_EQ(doc.Recovery().Kind, TSaveJournal::TRecovery::Finished);
+        doc.Close();
+        EXPECT_TRUE(ReadAll(Path) == Saved);
+        EXPECT_EQ(JournalsLeft(), 0u);
+    }
 }
 
 TEST_F(SaveCrashTest, SaveAsKilledAnywhereLeavesTheTargetAsItWasOrComplete)
@@ -241,6 +278,14 @@ TEST_F(SaveCrashTest, SaveAsKilledAnywhereLeavesTheTargetAsItWasOrComplete)
         EXPECT_EQ(ReadAll(Path), Old);
         Reset();
     }
+    // What a killed Save As leaves goes with the next Save As into that folder.
+    ASSERT_TRUE(KilledAt(points[points.size() / 2], Target));
+    ASSERT_GT(FilesLeft().size(), 2u) << "the killed save left no temporary file";
+    TDocumentFile doc;
+    auto shown = doc.Attach(doc.OpenStream(Path), Path);
+    doc.Save(Dir->File("other.bin"));
+    doc.Close();
+    EXPECT_EQ(FilesLeft(), (std::set<std::string> { "doc.bin", "other.bin", "target.bin" }));
 }
 
 } // namespace

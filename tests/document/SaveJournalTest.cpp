@@ -45,7 +45,7 @@ protected:
         EXPECT_THROW(ADoc.Save(), EWriteError);
         Disk = {};
         ADoc.Close();
-        ASSERT_TRUE(std::filesystem::exists(JournalPath));
+        ASSERT_TRUE(std::filesystem::exists(JournalPath()));
     }
     void Touch(const std::string& APath, int64_t AAddr, uint8_t AByte)
     {
@@ -57,7 +57,13 @@ protected:
     ScratchDir Dir;
     TDisk Disk;
     std::string Path = Dir.Write("doc.bin", PatternBytes(4096));
-    std::string JournalPath = Dir.File(".doc.bin.quillon-journal");
+    // Where the journal of the file at APath goes (the user's state folder, by the file's identity).
+    static std::string JournalOf(const std::string& APath)
+    {
+        TFileStream file(APath, TFileOpenMode::fmOpenRead);
+        return TSaveJournal::PathFor(file, APath);
+    }
+    std::string JournalPath() const { return JournalOf(Path); }
     TDocumentFile Doc;
     std::unique_ptr<TBufferedStream> Shown;
 };
@@ -93,7 +99,7 @@ TEST_F(SaveJournalTest, SaveWritesTheNetChangedSpansOnce)
         EXPECT_EQ(Disk.Events, c.Events);
         EXPECT_EQ(ScratchDir::ReadAll(path), expected);
         EXPECT_FALSE(Doc.Modified());
-        EXPECT_FALSE(std::filesystem::exists(JournalPath));
+        EXPECT_FALSE(std::filesystem::exists(JournalPath()));
     }
 }
 
@@ -124,7 +130,7 @@ TEST_F(SaveJournalTest, CancelledSaveLeavesTheFileAsItWas)
             EXPECT_THROW(Doc.Save({}, [&](int64_t, int64_t) { return ++reports < cancelAt; }), EOperationCancelled);
             EXPECT_EQ(reports, cancelAt);
             EXPECT_EQ(ScratchDir::ReadAll(path), stored);
-            EXPECT_FALSE(std::filesystem::exists(JournalPath));
+            EXPECT_FALSE(std::filesystem::exists(JournalPath()));
             EXPECT_TRUE(Doc.Modified());
             Doc.Save();
             EXPECT_EQ(ScratchDir::ReadAll(path), TBytes(3 << 20, 0x77));
@@ -156,7 +162,7 @@ TEST_F(SaveJournalTest, FillIsJournalledAsARange)
     Open(Doc, path);
     Edit(Doc, 1000, TBytes(3 << 20, 0x77));
     LeaveJournalBehind(Doc);
-    EXPECT_LT(std::filesystem::file_size(JournalPath), 200u);
+    EXPECT_LT(std::filesystem::file_size(JournalPath()), 200u);
     TDocumentFile reopened;
     Open(reopened, path);
     EXPECT_EQ(reopened.Recovery().Kind, TSaveJournal::TRecovery::Finished);
@@ -173,11 +179,11 @@ TEST_F(SaveJournalTest, BecomingWritableFinishesAnInterruptedSave)
     TDocumentFile viewer;
     auto shown = viewer.Attach(viewer.OpenStream(Path, true), Path);
     EXPECT_EQ(viewer.Recovery().Kind, TSaveJournal::TRecovery::None);
-    EXPECT_TRUE(std::filesystem::exists(JournalPath));
+    EXPECT_TRUE(std::filesystem::exists(JournalPath()));
 
     viewer.SetWritable(true);
     EXPECT_EQ(viewer.Recovery().Kind, TSaveJournal::TRecovery::Finished);
-    EXPECT_FALSE(std::filesystem::exists(JournalPath));
+    EXPECT_FALSE(std::filesystem::exists(JournalPath()));
     const TBytes saved = WithBytes(PatternBytes(4096), 100, { 0xAB, 0xCD });
     EXPECT_EQ(ScratchDir::ReadAll(Path), saved);
     EXPECT_EQ(viewer.DiskChange(), TDiskChange::dcNone) << "finishing the save is no other program's change";
@@ -219,7 +225,7 @@ TEST_F(SaveJournalTest, OpeningAFileWithAJournalFinishesDropsOrKeepsItAside)
         TBytes before = PatternBytes(4096);
         switch (c.Since) {
         case TSince::TornJournal:
-            std::filesystem::resize_file(JournalPath, std::filesystem::file_size(JournalPath) - 3);
+            std::filesystem::resize_file(JournalPath(), std::filesystem::file_size(JournalPath()) - 3);
             break;
         case TSince::ByteNextToASpan:
             Touch(path, 103, 0xEE);
@@ -243,45 +249,13 @@ TEST_F(SaveJournalTest, OpeningAFileWithAJournalFinishesDropsOrKeepsItAside)
         EXPECT_EQ(reopened.Recovery().Kind, c.Kind);
         const TBytes saved = WithBytes(WithBytes(before, 100, { 0xA1, 0xA2 }), 3000, { 0xB1 });
         EXPECT_EQ(ScratchDir::ReadAll(path), c.Saved ? saved : before);
-        EXPECT_EQ(std::filesystem::exists(JournalPath), c.JournalLeft);
-        EXPECT_EQ(std::filesystem::exists(JournalPath + ".not-applied"), c.KeptAside);
+        EXPECT_EQ(std::filesystem::exists(JournalPath()), c.JournalLeft);
         if (c.KeptAside) {
-            EXPECT_EQ(reopened.Recovery().KeptAs, JournalPath + ".not-applied");
+            const std::string& aside = reopened.Recovery().KeptAs;
+            EXPECT_EQ(aside.rfind(FolderOf(JournalPath()) + "/set-aside/", 0), 0u) << aside;
+            EXPECT_TRUE(std::filesystem::exists(aside));
         }
     }
-}
-
-// A file in a folder the user cannot write keeps its journal in the user's state folder.
-TEST_F(SaveJournalTest, JournalOfAFileInAReadOnlyFolderGoesToTheStateFolder)
-{
-    const std::string folder = Dir.File("locked");
-    std::filesystem::create_directory(folder);
-    const std::string path = folder + "/doc.bin";
-    ScratchDir::ReadAll(Dir.Write("locked/doc.bin", PatternBytes(64)));
-    chmod(folder.c_str(), 0555);
-    if (access(folder.c_str(), W_OK) == 0) {
-        chmod(folder.c_str(), 0755);
-        GTEST_SKIP() << "the folder stays writable for this user (root)";
-    }
-    setenv("XDG_STATE_HOME", Dir.File("state").c_str(), 1);
-    Open(Doc, path);
-    const TFileStamp stamp = StampOfPath(path);
-    const std::string journal = TSaveJournal::PathFor(path, stamp);
-    EXPECT_EQ(journal,
-        Dir.File("state/quillon/") + std::to_string(uint64_t(stamp.Device)) + "-"
-            + std::to_string(uint64_t(stamp.Inode)) + ".quillon-journal");
-    Edit(Doc, 3, { 0x33 });
-    Disk.WritesUntilFailure = 1;
-    EXPECT_THROW(Doc.Save(), EWriteError);
-    Disk = {};
-    Doc.Close();
-    EXPECT_TRUE(std::filesystem::exists(journal));
-    TDocumentFile reopened;
-    Open(reopened, path);
-    EXPECT_EQ(reopened.Recovery().Kind, TSaveJournal::TRecovery::Finished);
-    EXPECT_EQ(ScratchDir::ReadAll(path), WithBytes(PatternBytes(64), 3, { 0x33 }));
-    unsetenv("XDG_STATE_HOME");
-    chmod(folder.c_str(), 0755);
 }
 
 } // namespace

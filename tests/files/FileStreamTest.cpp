@@ -339,8 +339,9 @@ TEST_F(TFileStreamTest, CreateNeverReplacesTheDocumentsOwnFile)
     for (const std::string& target : { path, hard, soft }) {
         SCOPED_TRACE(target);
         EXPECT_TRUE(own.IsSameFile(target));
+        // A link at the name is never followed by a creation.
         EXPECT_EQ(MessageOf<EFCreateError>([&] { TFileStream(target, TFileOpenMode::fmCreate, &own); }),
-            CreateMessage(target, "Device or resource busy"));
+            CreateMessage(target, target == soft ? "It is a symbolic link" : "Device or resource busy"));
         EXPECT_EQ(ScratchDir::ReadAll(path), PatternBytes(100));
     }
     EXPECT_TRUE(std::filesystem::exists(hard)) << "a refused target is left in place";

@@ -1,5 +1,6 @@
-// The user's cache and config folders of a test run: fresh temporary ones, so that no test writes
-// undo data into the real cache or settings into the user's own, removed when the run ends.
+// The user's cache, state and config folders of a test run: fresh temporary ones, so that no test
+// writes undo data into the real cache, journals into the real state folder or settings into the
+// user's own, removed when the run ends.
 #pragma once
 
 #include <cstdlib>
@@ -18,6 +19,7 @@ public:
             const std::string config = FPath + "/config";
             std::filesystem::create_directory(config);
             setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            setenv("XDG_STATE_HOME", (FPath + "/state").c_str(), 1);
         }
     }
     ~TestCacheDir()

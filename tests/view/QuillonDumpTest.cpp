@@ -499,6 +499,15 @@ TEST_F(QuillonDumpTest, OutputThatCannotBeWrittenEndsWithStatusOne)
     EXPECT_EQ(run.Err, "quillon-dump: cannot write the output: No space left on device\n");
 }
 
+// A position past off_t's reach that the file takes (/proc/PID/mem) is no failure to move there;
+// the read that fails says its own reason.
+TEST_F(QuillonDumpTest, FailedReadAtAHugeOffsetSaysTheRealReason)
+{
+    TRun run = Dump("--offset 0xFFFFFFFFFFFFF000 /proc/self/mem");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "quillon-dump: cannot read '/proc/self/mem' at offset 0xFFFFFFFFFFFFF000: Input/output error\n");
+}
+
 // /proc files report a size of 0 and have content all the same.
 TEST_F(QuillonDumpTest, FilesThatClaimToBeEmptyAreReadToTheirEnd)
 {

@@ -75,9 +75,11 @@ public:
             const ssize_t n = ::read(FFd, ABuffer, ACount);
             if (n >= 0)
                 return size_t(n);
-            if (errno != EINTR)
+            // Kept at once: building the message may call what sets errno again.
+            const int error = errno;
+            if (error != EINTR)
                 throw std::runtime_error(
-                    "cannot read " + FName + " at offset " + HexOffset(AOffset) + ": " + std::strerror(errno));
+                    "cannot read " + FName + " at offset " + HexOffset(AOffset) + ": " + std::strerror(error));
         }
     }
 
@@ -86,9 +88,10 @@ public:
     {
         if (AOffset == 0 || Seek(AOffset))
             return;
-        if (errno != ESPIPE)
+        const int error = errno;
+        if (error != ESPIPE)
             throw std::runtime_error(
-                "cannot move to offset " + HexOffset(AOffset) + " in " + FName + ": " + std::strerror(errno));
+                "cannot move to offset " + HexOffset(AOffset) + " in " + FName + ": " + std::strerror(error));
         for (uint64_t at = 0; at < AOffset;) {
             const size_t n = Read(AScratch, size_t(std::min<uint64_t>(AOffset - at, AScratchSize)), at);
             if (n == 0)
@@ -103,14 +106,25 @@ private:
     bool Seek(uint64_t AOffset)
     {
         uint64_t target = 0;
+        errno = 0;
         if (__builtin_add_overflow(FStart, AOffset, &target)) {
             errno = EINVAL;
             return false;
         }
         constexpr uint64_t Reach = uint64_t(std::numeric_limits<off_t>::max());
         if (target <= Reach)
-            return ::lseek(FFd, off_t(target), SEEK_SET) >= 0;
-        return ::lseek(FFd, off_t(Reach), SEEK_SET) >= 0 && ::lseek(FFd, off_t(target - Reach), SEEK_CUR) >= 0;
+            return Moved(::lseek(FFd, off_t(target), SEEK_SET));
+        return Moved(::lseek(FFd, off_t(Reach), SEEK_SET)) && Moved(::lseek(FFd, off_t(target - Reach), SEEK_CUR));
+    }
+    // Whether an lseek that was just called succeeded. A file that takes positions past off_t's
+    // reach (/proc/PID/mem) reports them as negative numbers without failing; errno, cleared
+    // here for the next call, tells the two apart.
+    static bool Moved(off_t AResult)
+    {
+        const bool moved = AResult >= 0 || errno == 0;
+        if (moved)
+            errno = 0;
+        return moved;
     }
 
     void Close()
