@@ -610,8 +610,8 @@ TEST_F(DataFrameTest, SavingAFileChangedOnDiskAsksFirst)
     }
 }
 
-// A save that died after its journal went out is finished when the file is opened again, and
-// the page says so once.
+// A save that died after its journal and its first span went out, and whose journal the user
+// left, is finished when the file is opened again, and the page says so once.
 TEST_F(DataFrameTest, OpeningAfterAnInterruptedSaveFinishesItAndSaysSo)
 {
     TDisk disk;
@@ -620,8 +620,13 @@ TEST_F(DataFrameTest, OpeningAfterAnInterruptedSaveFinishesItAndSaysSo)
     };
     Open(Path);
     Type(TColumnType::ctOpcode, 0, 0, u"C");
-    disk.WritesUntilFailure = 1; // the journal goes out, the file's writes fail for good
+    Page.WriteBytes(90, { 0xD0 });
+    // The journal and the first span go out, then the disk stops for good.
+    disk.WritesUntilFailure = 2;
+    disk.DiesOnFailure = true;
     EXPECT_THROW(Page.Save(), EWriteError);
+    ASSERT_TRUE(Page.Document().SaveUnfinished());
+    Page.Document().LeaveJournal();
     Page.Close();
     disk = {};
     QStringList notices;
@@ -633,6 +638,7 @@ TEST_F(DataFrameTest, OpeningAfterAnInterruptedSaveFinishesItAndSaysSo)
                               "what was saved.")
                           .arg(QString::fromStdString(Path)) });
     EXPECT_EQ(ScratchDir::ReadAll(Path)[0], 0xC0);
+    EXPECT_EQ(ScratchDir::ReadAll(Path)[90], 0xD0);
     EXPECT_FALSE(Page.Modifyed());
 }
 
