@@ -4,6 +4,7 @@
 
 #include "app/TOperationProgress.h"
 #include "app/TPageSearch.h"
+#include "app/TSaveQuestions.h"
 #include "app/uFileNameBytes.h"
 #include "app/TQuillonApplication.h"
 #include "app/uSelections.h"
@@ -75,7 +76,10 @@ TPageFrame::TPageFrame(QWidget* AOwner)
     };
     OnSaveAsDialog = [this] {
         // It starts beside the document and asks before replacing a file, as the window's does.
-        return QFileDialog::getSaveFileName(window(), QString(), FFilePath, QStringLiteral("All files (*)"));
+        const QString path = QFileDialog::getSaveFileName(window(), QString(), FFilePath,
+            QStringLiteral("All files (*)"), nullptr, QFileDialog::DontConfirmOverwrite);
+        const auto ask = [this](const QString& AMessage) { return TSaveQuestions::AskReplace(window(), AMessage); };
+        return path.isEmpty() || !TSaveQuestions::ConfirmTarget(path, ask) ? QString() : path;
     };
     OnChangedOnDisk = [this](const QString& AMessage, bool AOverwriteAllowed) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Confirm"), AMessage, QMessageBox::NoButton, window());
@@ -370,17 +374,24 @@ void TPageFrame::Save(const QString& FilePath)
                               .arg(FileName(), ReadOnlyReason())
                               .toStdString());
     const QString what = FilePath.isEmpty() ? QStringLiteral("Saving") : QStringLiteral("Saving as");
+    const auto save = [&](const TProgressFunc& AProgress) {
+        try {
+            FDoc.Save(ToPath(FilePath), AProgress);
+        } catch (const EUndoStoreFull& e) {
+            if (!OnAskSaveWithoutUndo(QString::fromUtf8(e.what())))
+                throw EOperationCancelled();
+            FDoc.History().DropUndoOnSave();
+            FDoc.Save(ToPath(FilePath), AProgress);
+        }
+    };
     try {
         RunOperation(
             what,
             [&](const TProgressFunc& AProgress) {
                 try {
-                    FDoc.Save(ToPath(FilePath), AProgress);
-                } catch (const EUndoStoreFull& e) {
-                    if (!OnAskSaveWithoutUndo(QString::fromUtf8(e.what())))
-                        throw EOperationCancelled();
-                    FDoc.History().DropUndoOnSave();
-                    FDoc.Save(ToPath(FilePath), AProgress);
+                    save(AProgress);
+                } catch (const ESaveFailed& e) {
+                    throw EWriteError(TSaveQuestions::SaveFailedMessage(e, FFilePath).toStdString());
                 }
             },
             true);
@@ -414,6 +425,16 @@ void TPageFrame::SaveChangedFile(const EFileChanged& AError)
     if (path.isEmpty())
         throw EOperationCancelled();
     Save(path);
+}
+
+void TPageFrame::PutBackOldBytes()
+{
+    try {
+        FDoc.PutBackOldBytes();
+    } catch (const ESaveFailed& e) {
+        throw EWriteError(TSaveQuestions::SaveFailedMessage(e, FFilePath).toStdString());
+    }
+    FHexView->Invalidate();
 }
 
 void TPageFrame::RunOperation(

@@ -735,4 +735,25 @@ TEST_F(DataFrameTest, FullUndoStoreAsksWhetherToSaveWithoutUndo)
     EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Not enough space in"))) << asked[0].toStdString();
 }
 
+// An undo store that cannot be made at all (its folder cannot be had) is asked about the same
+// way: saving without undo past the save writes the file.
+TEST_F(DataFrameTest, UnusableUndoStoreAsksWhetherToSaveWithoutUndo)
+{
+    Open(Path);
+    const std::string notAFolder = Dir.Write("not-a-folder", {});
+    Page.Document().History().Store().Directory = notAFolder + "/undo";
+    View().SelectAddressRange(20, 29);
+    Page.FillZeros();
+    QStringList asked;
+    Page.OnAskSaveWithoutUndo = [&](const QString& AReason) {
+        asked << AReason;
+        return true;
+    };
+    Page.Save();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QString::fromStdString(notAFolder))) << asked[0].toStdString();
+    EXPECT_EQ(ScratchDir::ReadAll(Path)[25], 0);
+    EXPECT_FALSE(Page.Modifyed());
+}
+
 } // namespace
