@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -444,9 +445,14 @@ void TPageFrame::RunOperation(
         return;
     FBusy = true;
     struct TIdle {
-        bool& Busy;
-        ~TIdle() { Busy = false; }
-    } idle { FBusy };
+        TPageFrame& Page;
+        ~TIdle()
+        {
+            Page.FBusy = false;
+            if (std::exchange(Page.FCheckDeferred, false))
+                QTimer::singleShot(0, &Page, [page = &Page] { page->CheckFileOnDisk(); });
+        }
+    } idle { *this };
     TOperationProgress dialog(this, AWhat);
     const TProgressFunc progress = OnProgress ? OnProgress(AWhat) : dialog.Func();
     try {
@@ -472,6 +478,13 @@ void TPageFrame::AfterSave(const QString& AFilePath)
 
 void TPageFrame::CheckFileOnDisk()
 {
+    // While an operation of the page runs (its progress dialog lets the window be activated, and
+    // the watcher reports a save's own writes) the file may be changing by our hand: the look
+    // waits until the operation has ended, when a save has renewed the stamp.
+    if (FBusy) {
+        FCheckDeferred = true;
+        return;
+    }
     if (!Active())
         return;
     // Both windows are read anew when the file was written, so the marks compare against the

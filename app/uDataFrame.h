@@ -220,6 +220,8 @@ private:
     // The file as it was when the user chose to keep the edits: that change is not told again.
     TFileStamp FKeptStamp;
     bool FBusy = false;
+    // A look at the file on disk came while an operation ran; it is taken when the operation ends.
+    bool FCheckDeferred = false;
     // The page's own bookmark table: -1 marks an empty slot, so the row at address 0 can hold
     // a bookmark too. The view's slots mirror it for drawing the marks.
     std::array<int64_t, 10> FBookmarks;

@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -640,6 +641,71 @@ TEST_F(DataFrameTest, OpeningAfterAnInterruptedSaveFinishesItAndSaysSo)
     EXPECT_EQ(ScratchDir::ReadAll(Path)[0], 0xC0);
     EXPECT_EQ(ScratchDir::ReadAll(Path)[90], 0xD0);
     EXPECT_FALSE(Page.Modifyed());
+}
+
+// The window is activated while the progress of a save shows, before the save renews what it
+// knows of the file: neither a save that works nor one that fails and cannot put the old bytes
+// back is taken for a change by another program.
+TEST_F(DataFrameTest, OwnSaveIsNoChangeByAnotherProgram)
+{
+    for (const bool fails : { false, true }) {
+        SCOPED_TRACE(fails ? "failed save" : "save");
+        Dir.Write("doc.bin", PatternBytes(100));
+        // Long ago, so that our writes surely give the file another time.
+        const timespec past[2] = { { 1000000000, 0 }, { 1000000000, 0 } };
+        ASSERT_EQ(utimensat(AT_FDCWD, Path.c_str(), past, 0), 0);
+        TDisk disk;
+        Page.Document().StreamFactory = [&](const std::string& n, TFileOpenMode m, const TFileStream* own) {
+            return std::make_unique<TFaultyFileStream>(n, m, own, &disk);
+        };
+        Open(Path);
+        QStringList notes;
+        Page.OnStatusMessage = [&](const QString& m) { notes << m; };
+        Page.OnProgress = [&](const QString&) {
+            return [&](int64_t, int64_t) {
+                Page.CheckFileOnDisk();
+                return true;
+            };
+        };
+        Type(TColumnType::ctOpcode, 0, 0, u"A");
+        Page.WriteBytes(90, { 0xB0 });
+        if (fails) {
+            disk.WritesUntilFailure = 2;
+            disk.DiesOnFailure = true;
+            EXPECT_THROW(Page.Save(), EWriteError);
+            EXPECT_TRUE(Page.Document().SaveUnfinished());
+        } else {
+            Page.Save();
+        }
+        QCoreApplication::processEvents();
+        Page.CheckFileOnDisk();
+        EXPECT_FALSE(Page.ChangedBar()->isVisible());
+        EXPECT_EQ(notes, QStringList());
+        disk = {};
+        Page.Close();
+        Page.OnProgress = nullptr;
+    }
+}
+
+// A change by another program while an operation of the page runs is not lost: it shows once
+// the operation has ended.
+TEST_F(DataFrameTest, OutsideChangeDuringAnOperationShowsWhenItEnds)
+{
+    Open(Path);
+    Type(TColumnType::ctOpcode, 0, 0, u"E");
+    Page.OnProgress = [&](const QString&) {
+        return [&](int64_t, int64_t) {
+            WriteFromOutside(Path, 60, 0x66);
+            Page.CheckFileOnDisk();
+            EXPECT_FALSE(Page.ChangedBar()->isVisible());
+            return true;
+        };
+    };
+    View().SelectAddressRange(10, 20);
+    Page.FillZeros();
+    EXPECT_FALSE(Page.ChangedBar()->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Page.ChangedBar()->isVisible());
 }
 
 // ---- Long operations -----------------------------------------------------------------------------
