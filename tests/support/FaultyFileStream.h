@@ -9,10 +9,11 @@
 // What the disk under a stream does: the n-th write from now fails (0 = the next one) and so
 // does every later one (only that one with FailsOnce); every flush fails, or the n-th flush from
 // now and every later one; with DiesOnFailure the first failed write takes the flushes with it
-// and the first failed flush the writes, as a disk (or a process) that stopped for good. With FullFrom the disk has no room for bytes at or past that offset of any file on it:
-// a write across it puts out the bytes before it and one past it fails, as on a full disk where
-// bytes already there can still be overwritten. Events lists the writes (W) and flushes (F) in
-// the order they happened.
+// and the first failed flush the writes, as a disk (or a process) that stopped for good. With
+// FullFrom the disk has no room for bytes at or past that offset of any file on it: a write
+// across it puts out the bytes before it and one past it fails, as on a full disk where bytes
+// already there can still be overwritten. Events lists the writes (W) and flushes (F) in the
+// order they happened.
 struct TDisk {
     int WritesUntilFailure = -1;
     bool FailsOnce = false;
