@@ -45,6 +45,12 @@ public:
     virtual bool BlockDevice() const { return false; }
     // Looks whether another program changed the file (the window became active again).
     virtual void CheckFileOnDisk() { }
+    // A save failed and could not put back what it wrote: the file holds part of the new bytes.
+    virtual bool SaveUnfinished() const { return false; }
+    // Settling it before the page closes: the file exactly as before the save (raises when the
+    // disk still fails), or the journal left to finish the save at the next opening.
+    virtual void PutBackOldBytes() { }
+    virtual void LeaveJournal() { }
 
     // ---- history, bookmarks, search ----
     virtual void Undo() = 0;

@@ -110,6 +110,21 @@ void TPageFrameAdapter::CheckFileOnDisk()
     FFrame->CheckFileOnDisk();
 }
 
+bool TPageFrameAdapter::SaveUnfinished() const
+{
+    return FFrame->SaveUnfinished();
+}
+
+void TPageFrameAdapter::PutBackOldBytes()
+{
+    FFrame->PutBackOldBytes();
+}
+
+void TPageFrameAdapter::LeaveJournal()
+{
+    FFrame->LeaveJournal();
+}
+
 void TPageFrameAdapter::Save(const QString& AFilePath)
 {
     FFrame->Save(AFilePath);

@@ -46,6 +46,9 @@ public:
     void Save(const QString& AFilePath) override;
     void Close() override;
     void CheckFileOnDisk() override;
+    bool SaveUnfinished() const override;
+    void PutBackOldBytes() override;
+    void LeaveJournal() override;
     void SetReadOnly(bool AReadOnly) override;
     bool BlockDevice() const override;
 

@@ -4,6 +4,7 @@
 
 #include "app/TOperationProgress.h"
 #include "app/TPageSearch.h"
+#include "app/TSaveQuestions.h"
 #include "app/uFileNameBytes.h"
 #include "app/TQuillonApplication.h"
 #include "app/uSelections.h"
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -75,7 +77,10 @@ TPageFrame::TPageFrame(QWidget* AOwner)
     };
     OnSaveAsDialog = [this] {
         // It starts beside the document and asks before replacing a file, as the window's does.
-        return QFileDialog::getSaveFileName(window(), QString(), FFilePath, QStringLiteral("All files (*)"));
+        const QString path = QFileDialog::getSaveFileName(window(), QString(), FFilePath,
+            QStringLiteral("All files (*)"), nullptr, QFileDialog::DontConfirmOverwrite);
+        const auto ask = [this](const QString& AMessage) { return TSaveQuestions::AskReplace(window(), AMessage); };
+        return path.isEmpty() || !TSaveQuestions::ConfirmTarget(path, ask) ? QString() : path;
     };
     OnChangedOnDisk = [this](const QString& AMessage, bool AOverwriteAllowed) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Confirm"), AMessage, QMessageBox::NoButton, window());
@@ -379,17 +384,24 @@ void TPageFrame::Save(const QString& FilePath)
                               .arg(FileName(), ReadOnlyReason())
                               .toStdString());
     const QString what = FilePath.isEmpty() ? QStringLiteral("Saving") : QStringLiteral("Saving as");
+    const auto save = [&](const TProgressFunc& AProgress) {
+        try {
+            FDoc.Save(ToPath(FilePath), AProgress);
+        } catch (const EUndoStoreFull& e) {
+            if (!OnAskSaveWithoutUndo(QString::fromUtf8(e.what())))
+                throw EOperationCancelled();
+            FDoc.History().DropUndoOnSave();
+            FDoc.Save(ToPath(FilePath), AProgress);
+        }
+    };
     try {
         RunOperation(
             what,
             [&](const TProgressFunc& AProgress) {
                 try {
-                    FDoc.Save(ToPath(FilePath), AProgress);
-                } catch (const EUndoStoreFull& e) {
-                    if (!OnAskSaveWithoutUndo(QString::fromUtf8(e.what())))
-                        throw EOperationCancelled();
-                    FDoc.History().DropUndoOnSave();
-                    FDoc.Save(ToPath(FilePath), AProgress);
+                    save(AProgress);
+                } catch (const ESaveFailed& e) {
+                    throw EWriteError(TSaveQuestions::SaveFailedMessage(e, FFilePath).toStdString());
                 }
             },
             true);
@@ -425,6 +437,16 @@ void TPageFrame::SaveChangedFile(const EFileChanged& AError)
     Save(path);
 }
 
+void TPageFrame::PutBackOldBytes()
+{
+    try {
+        FDoc.PutBackOldBytes();
+    } catch (const ESaveFailed& e) {
+        throw EWriteError(TSaveQuestions::SaveFailedMessage(e, FFilePath).toStdString());
+    }
+    FHexView->Invalidate();
+}
+
 void TPageFrame::RunOperation(
     const QString& AWhat, const std::function<void(const TProgressFunc&)>& ABody, bool APassCancel)
 {
@@ -432,9 +454,14 @@ void TPageFrame::RunOperation(
         return;
     FBusy = true;
     struct TIdle {
-        bool& Busy;
-        ~TIdle() { Busy = false; }
-    } idle { FBusy };
+        TPageFrame& Page;
+        ~TIdle()
+        {
+            Page.FBusy = false;
+            if (std::exchange(Page.FCheckDeferred, false))
+                QTimer::singleShot(0, &Page, [page = &Page] { page->CheckFileOnDisk(); });
+        }
+    } idle { *this };
     TOperationProgress dialog(this, AWhat);
     const TProgressFunc progress = OnProgress ? OnProgress(AWhat) : dialog.Func();
     try {
@@ -460,6 +487,13 @@ void TPageFrame::AfterSave(const QString& AFilePath)
 
 void TPageFrame::CheckFileOnDisk()
 {
+    // While an operation of the page runs (its progress dialog lets the window be activated, and
+    // the watcher reports a save's own writes) the file may be changing by our hand: the look
+    // waits until the operation has ended, when a save has renewed the stamp.
+    if (FBusy) {
+        FCheckDeferred = true;
+        return;
+    }
     if (!Active())
         return;
     // Both windows are read anew when the file was written, so the marks compare against the

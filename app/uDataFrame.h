@@ -50,12 +50,20 @@ public:
     // the undo store cannot keep what the save overwrites, the user chooses between saving
     // without undo past this point and not saving (cancelled).
     void Save(const QString& FilePath = QString());
+    // A failed save that could not put back what it wrote: the file holds part of the new bytes
+    // and the save's journal would finish it at the next opening. Settled by the next save, by
+    // PutBackOldBytes (the file exactly as before that save; raises when the disk still fails)
+    // or by LeaveJournal; closing the page first puts the old bytes back when it can.
+    bool SaveUnfinished() const { return FDoc.SaveUnfinished(); }
+    void PutBackOldBytes();
+    void LeaveJournal() { FDoc.LeaveJournal(); }
 
     // What the user answers when a save in place finds the file changed by another program.
     enum class TChangedAnswer { caSaveAs, caOverwrite, caCancel };
     // Asks with AMessage; Overwrite is offered only when AOverwriteAllowed. Defaults to a box.
     std::function<TChangedAnswer(const QString& AMessage, bool AOverwriteAllowed)> OnChangedOnDisk;
-    // The save dialog for the Save As answer: the chosen path, empty when cancelled.
+    // The save dialog for the Save As answer: the chosen path, empty when cancelled; by default
+    // replacing a file is confirmed as the window's Save As does.
     std::function<QString()> OnSaveAsDialog;
     // Confirms discarding the unsaved edits to reload the file; defaults to a question box.
     std::function<bool(const QString& AMessage)> OnConfirmReload;
@@ -212,6 +220,8 @@ private:
     // The file as it was when the user chose to keep the edits: that change is not told again.
     TFileStamp FKeptStamp;
     bool FBusy = false;
+    // A look at the file on disk came while an operation ran; it is taken when the operation ends.
+    bool FCheckDeferred = false;
     // The page's own bookmark table: -1 marks an empty slot, so the row at address 0 can hold
     // a bookmark too. The view's slots mirror it for drawing the marks.
     std::array<int64_t, 10> FBookmarks;

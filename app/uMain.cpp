@@ -95,6 +95,8 @@ TdlgHexEditor::TdlgHexEditor(TPageFactory AFactory, QWidget* AParent)
     };
     OnSavePrompt
         = [this](const QString& AFileName, bool AAskAll) { return DefaultSavePrompt(this, AFileName, AAskAll); };
+    OnConfirmReplace = [this](const QString& AMessage) { return TSaveQuestions::AskReplace(this, AMessage); };
+    OnUnfinishedSave = [this](const QString& AMessage) { return TSaveQuestions::AskUnfinished(this, AMessage); };
 
     FPageControl = new QTabWidget(this);
     FPageControl->setObjectName(QStringLiteral("PageControl"));
@@ -322,7 +324,9 @@ QMessageBox::StandardButton TdlgHexEditor::ClosePage(int AIndex, bool AAskAll, b
 {
     IHexEditorPage* page = FrameAt(AIndex);
     QMessageBox::StandardButton result = QMessageBox::Ok;
-    if (page->Modifyed() && page->FileMode()) {
+    if (page->SaveUnfinished()) {
+        result = SettleUnfinishedSave(*page);
+    } else if (page->Modifyed() && page->FileMode()) {
         if (ASaveAll) {
             page->Save(QString());
         } else {
@@ -336,6 +340,30 @@ QMessageBox::StandardButton TdlgHexEditor::ClosePage(int AIndex, bool AAskAll, b
         SetTabCaption(AIndex);
     }
     return result;
+}
+
+// A failed save left the file holding part of its new bytes: closing the page decides what becomes
+// of them, never by default. Retry saves again; putting the old bytes back makes the file as it
+// was and drops the edits; leaving the journal lets the next opening finish the save. When the
+// retry or the put-back fails, the error is raised and the page stays open.
+QMessageBox::StandardButton TdlgHexEditor::SettleUnfinishedSave(IHexEditorPage& APage)
+{
+    const TUnfinishedAnswer answer = OnUnfinishedSave
+        ? OnUnfinishedSave(TSaveQuestions::UnfinishedQuestion(APage.FileName()))
+        : TUnfinishedAnswer::uaCancel;
+    switch (answer) {
+    case TUnfinishedAnswer::uaRetry:
+        APage.Save(QString());
+        return QMessageBox::Yes;
+    case TUnfinishedAnswer::uaPutBack:
+        APage.PutBackOldBytes();
+        return QMessageBox::No;
+    case TUnfinishedAnswer::uaLeaveJournal:
+        APage.LeaveJournal();
+        return QMessageBox::No;
+    default:
+        return QMessageBox::Cancel;
+    }
 }
 
 bool TdlgHexEditor::CloseFrom(int AFirst)
@@ -397,11 +425,13 @@ void TdlgHexEditor::CommitData(QSessionManager& AManager)
 
 std::unique_ptr<QFileDialog> TdlgHexEditor::CreateSaveDialog()
 {
-    // It starts beside the document with its name filled in, and asks before replacing a file.
+    // It starts beside the document with its name filled in.
     auto dialog = std::make_unique<QFileDialog>(this, QString(), QString(), FileDialogFilter());
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    // Replacing is confirmed after the dialog, which can tell neither where a link leads nor
+    // whether the file is write-protected.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
     IHexEditorPage* page = ActiveFrame();
     if (page && page->Active()) {
         const QFileInfo file(page->FilePath());
@@ -433,6 +463,8 @@ void TdlgHexEditor::acSaveAsExecute()
     if (path.isEmpty())
         return;
     CheckSaveAsTarget(path);
+    if (!TSaveQuestions::ConfirmTarget(path, OnConfirmReplace))
+        return;
     try {
         ActiveFrame()->Save(path);
     } catch (...) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/IHexEditorPage.h"
+#include "app/TSaveQuestions.h"
 #include "app/TRecentFiles.h"
 #include "app/TViewSettings.h"
 
@@ -72,6 +73,10 @@ public:
     std::function<bool(const QString& AMessage)> OnConfirmDeviceWriting;
     // The Go To dialog: true when it was accepted (default: exec()).
     std::function<bool(TdlgGoto&)> OnGotoDialog;
+    // Confirms that Save As replaces what is at the chosen name; AMessage says what is there.
+    std::function<bool(const QString& AMessage)> OnConfirmReplace;
+    // Asks how to close a page whose save stayed unfinished; AMessage names the file.
+    std::function<TUnfinishedAnswer(const QString& AMessage)> OnUnfinishedSave;
 
     // ---- pages and tabs ----
     int PageCount() const;
@@ -143,6 +148,7 @@ private:
     void CheckSaveAsTarget(const QString& APath) const;
     void RemoveTab(int AIndex);
     QMessageBox::StandardButton AskSave(const QString& AFileName, bool AAskAll);
+    QMessageBox::StandardButton SettleUnfinishedSave(IHexEditorPage& APage);
     bool CloseForExit();
     void CommitData(QSessionManager& AManager);
 

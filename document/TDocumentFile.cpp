@@ -2,6 +2,7 @@
 #include "document/TDocumentFile.h"
 
 #include "files/TPrivateFiles.h"
+#include "files/TSaveTarget.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,6 +29,28 @@ std::string ReasonOf(const std::exception& AError)
     const std::string text = AError.what();
     const size_t end = text.find("\". ");
     return end == std::string::npos ? text : text.substr(end + 3);
+}
+
+// The words a user reads for a failed write: the system's reason, else the error's own message.
+std::string WordsOf(const std::exception& AError, int& AErrno)
+{
+    if (const auto* e = dynamic_cast<const EFileWriteError*>(&AError)) {
+        AErrno = e->Error();
+        return std::strerror(AErrno);
+    }
+    AErrno = 0;
+    return AError.what();
+}
+
+std::string SaveFailedMessage(const std::string& AFileName, const std::string& AReason, int AError, bool AUnfinished)
+{
+    if (!AUnfinished)
+        return Format(
+            "Cannot save file \"%s\". %s. The file is as it was before the save.", AFileName.c_str(), AReason.c_str());
+    return Format("Cannot save file \"%s\". %s. The file now holds part of the new bytes; the save will be "
+                  "completed from its journal when it is opened %s.",
+        AFileName.c_str(), AReason.c_str(),
+        AError == ENOSPC ? "with room on the disk" : "and the disk can be written again");
 }
 
 [[noreturn]] void CannotCreate(const std::string& AFileName, const std::string& AReason)
@@ -106,6 +129,15 @@ template <typename F> void ForEachChangedPiece(const uint8_t* AShown, const uint
 }
 
 } // namespace
+
+ESaveFailed::ESaveFailed(const std::string& AFileName, const std::string& AReason, int AError, bool AUnfinished)
+    : EWriteError(SaveFailedMessage(AFileName, AReason, AError, AUnfinished))
+    , FFileName(AFileName)
+    , FReason(AReason)
+    , FError(AError)
+    , FUnfinished(AUnfinished)
+{
+}
 
 TOpenedExtent::~TOpenedExtent()
 {
@@ -193,6 +225,7 @@ std::unique_ptr<TBufferedStream> TDocumentFile::Attach(
 
 void TDocumentFile::Close()
 {
+    SettleUnfinished();
     FBuffer = nullptr;
     FOrigBuffer.reset();
     // The windows over the file may be reading ahead on their own threads: the extent lets go
@@ -293,7 +326,7 @@ void TDocumentFile::Save(const std::string& AFileName, const TProgressFunc& APro
         if (AFileName.empty())
             CheckFileUnchanged();
         if (AFileName.empty()) {
-            SaveInPlace(AProgress);
+            SaveInPlaceNamingTheFile(AProgress);
         } else {
             // Before anything is written: the bytes the document leaves behind in the old file
             // that undo may show again go to the undo store (raises EUndoStoreFull or
@@ -344,7 +377,9 @@ void TDocumentFile::ReadStored(int64_t AAddr, uint8_t* ABuffer, int32_t ALen)
 void TDocumentFile::SaveInPlace(const TProgressFunc& AProgress)
 {
     if (FReadOnly)
-        throw EWriteError("Stream write error");
+        throw ESaveFailed(FFilePath, "It is open read-only", 0, false);
+    // A new journal describes the file as it was before the save it finishes.
+    PutBackOldBytes();
     // Ranges a few bytes apart are scanned as one, so their changes can go out in one write.
     TEditHistory::TRanges ranges;
     for (const auto& r : FHistory.PendingRanges()) {
@@ -356,7 +391,7 @@ void TDocumentFile::SaveInPlace(const TProgressFunc& AProgress)
     int64_t total = 0;
     for (const auto& r : ranges)
         total += r.second;
-    TSaveJournal journal(StreamFactory, *FStream, FFilePath);
+    auto journal = std::make_unique<TSaveJournal>(StreamFactory, *FStream, FFilePath);
     TEditHistory::TRanges spans;
     std::vector<uint8_t> shown(ChunkSize), stored(ChunkSize);
     int64_t done = 0;
@@ -368,8 +403,8 @@ void TDocumentFile::SaveInPlace(const TProgressFunc& AProgress)
             ReadStored(a, stored.data(), n);
             ForEachChangedPiece(shown.data(), stored.data(), n, [&](int32_t AFrom, int32_t ALen) {
                 FHistory.KeepOverwritten(a + AFrom, stored.data() + AFrom, ALen,
-                    [&](int64_t AAt, int64_t AHeldLen) { journal.AddOld(AAt, stored.data() + (AAt - a), AHeldLen); });
-                journal.Add(a + AFrom, shown.data() + AFrom, ALen);
+                    [&](int64_t AAt, int64_t AHeldLen) { journal->AddOld(AAt, stored.data() + (AAt - a), AHeldLen); });
+                journal->Add(a + AFrom, shown.data() + AFrom, ALen);
                 TSaveJournal::AddSpan(spans, a + AFrom, ALen);
             });
             done += n;
@@ -378,43 +413,140 @@ void TDocumentFile::SaveInPlace(const TProgressFunc& AProgress)
     }
     if (spans.empty())
         return; // the file holds the shown bytes already; the unsealed journal goes with its object
-    journal.Commit(TSaveJournal::NeighbourhoodSum(*FStream, FHighAddress, spans));
-    int64_t writtenEnd = 0, written = 0, toWrite = 0;
-    for (const auto& s : spans)
-        toWrite += s.second;
+    journal->Commit(TSaveJournal::NeighbourhoodSum(*FStream, FHighAddress, spans));
+    int64_t writtenEnd = 0;
     try {
-        for (const auto& [addr, len] : spans) {
-            for (int64_t off = 0; off < len; off += ChunkSize) {
-                const auto n = int32_t(std::min<int64_t>(ChunkSize, len - off));
-                ReadShown(addr + off, shown.data(), n);
-                writtenEnd = addr + off + n;
-                FStream->SetPosition(addr + off);
-                FStream->WriteBuffer(shown.data(), n);
-                written += n;
-                ReportProgress(AProgress, total + written * total / toWrite, 2 * total);
-            }
-        }
+        WriteSpans(spans, writtenEnd, AProgress, total);
         FStream->Flush();
     } catch (...) {
-        // What changed the file from here on is this document, not another program.
-        Restamp();
-        try {
-            RollBack(journal, spans, writtenEnd);
-            FStream->Flush();
-            journal.Remove();
-            Restamp();
-        } catch (const EStreamError&) {
-            // Neither forward nor back: the journal stays for the next open. The undo store holds
-            // the old bytes, so the screen is right; the history marks the spans for the next save.
-            TEditHistory::TFileBackup written;
-            for (const auto& [addr, len] : spans)
-                if (addr < writtenEnd)
-                    written.push_back({ addr, std::min(len, writtenEnd - addr) });
-            FHistory.WriteFailed(std::move(written));
-        }
-        throw;
+        FailSaveInPlace(std::move(journal), std::move(spans), writtenEnd);
     }
-    journal.Remove();
+    journal->Remove();
+}
+
+// Writes the shown bytes of ASpans in address order; AWrittenEnd follows the end of what the
+// file has received, also of a write that fails part-way. The second half of the progress.
+void TDocumentFile::WriteSpans(
+    const TEditHistory::TRanges& ASpans, int64_t& AWrittenEnd, const TProgressFunc& AProgress, int64_t AScanned)
+{
+    int64_t written = 0, toWrite = 0;
+    for (const auto& s : ASpans)
+        toWrite += s.second;
+    std::vector<uint8_t> shown(ChunkSize);
+    for (const auto& [addr, len] : ASpans) {
+        for (int64_t off = 0; off < len; off += ChunkSize) {
+            const int64_t at = addr + off;
+            const auto n = int32_t(std::min<int64_t>(ChunkSize, len - off));
+            ReadShown(at, shown.data(), n);
+            FStream->SetPosition(at);
+            try {
+                FStream->WriteBuffer(shown.data(), n);
+            } catch (const EStreamError&) {
+                AWrittenEnd = std::clamp(FStream->FailedWriteEnd(), at, at + n);
+                throw;
+            }
+            AWrittenEnd = at + n;
+            written += n;
+            ReportProgress(AProgress, AScanned + written * AScanned / toWrite, 2 * AScanned);
+        }
+    }
+}
+
+// Called while the error that stopped a sealed save in place is handled: what the save wrote
+// below AWrittenEnd is put back. When even that fails the save stays unfinished, its journal
+// kept for the next opening, and the history marks the spans for the next save. Raises
+// ESaveFailed, or passes a cancel on when the file could be put back.
+void TDocumentFile::FailSaveInPlace(
+    std::unique_ptr<TSaveJournal> AJournal, TEditHistory::TRanges ASpans, int64_t AWrittenEnd)
+{
+    int error = 0;
+    std::string reason;
+    try {
+        throw;
+    } catch (const EOperationCancelled&) {
+    } catch (const std::exception& e) {
+        reason = WordsOf(e, error);
+    }
+    FUnfinished.reset(new TUnfinishedSave { std::move(AJournal), std::move(ASpans), AWrittenEnd });
+    try {
+        PutBackOldBytes();
+    } catch (const ESaveFailed&) {
+        TEditHistory::TFileBackup written;
+        for (const auto& [addr, len] : FUnfinished->Spans)
+            if (addr < AWrittenEnd)
+                written.push_back({ addr, std::min(len, AWrittenEnd - addr) });
+        FHistory.WriteFailed(std::move(written));
+        if (reason.empty())
+            throw; // a cancel that could not be undone: the put-back's own failure says why
+        throw ESaveFailed(FFilePath, reason, error, true);
+    }
+    if (reason.empty())
+        throw;
+    throw ESaveFailed(FFilePath, reason, error, false);
+}
+
+void TDocumentFile::PutBackOldBytes()
+{
+    if (!FUnfinished)
+        return;
+    // Whatever happens, what changed the file from here on is this document, not another program,
+    // and both windows read it anew.
+    struct TOwnWrite {
+        TDocumentFile& Doc;
+        ~TOwnWrite()
+        {
+            Doc.Restamp();
+            Doc.FOrigBuffer->Invalidate();
+            Doc.FBuffer->Invalidate();
+        }
+    } ownWrite { *this };
+    try {
+        // A save whose first write failed whole changed nothing: there is nothing to put back
+        // and nothing to flush, even on a disk that no longer takes either.
+        if (FUnfinished->WrittenEnd > 0) {
+            RollBack(*FUnfinished->Journal, FUnfinished->Spans, FUnfinished->WrittenEnd);
+            FStream->Flush();
+        }
+    } catch (const EStreamError& e) {
+        int error = 0;
+        const std::string reason = WordsOf(e, error);
+        throw ESaveFailed(FFilePath, reason, error, true);
+    }
+    FUnfinished->Journal->Remove();
+    FUnfinished.reset();
+}
+
+void TDocumentFile::LeaveJournal()
+{
+    FUnfinished.reset();
+}
+
+// Before the document lets go of its file: an unfinished save goes back to the old bytes when
+// it can; else its journal stays, the only way left to a whole file.
+void TDocumentFile::SettleUnfinished()
+{
+    try {
+        PutBackOldBytes();
+    } catch (const ESaveFailed&) {
+        LeaveJournal();
+    }
+}
+
+// Nothing reached the file when the journal, the undo store or a read failed first: the error
+// names the file and says that it is as it was.
+void TDocumentFile::SaveInPlaceNamingTheFile(const TProgressFunc& AProgress)
+{
+    try {
+        SaveInPlace(AProgress);
+    } catch (const ESaveFailed&) {
+        throw;
+    } catch (const EUndoStoreFull&) {
+        throw;
+    } catch (const EStreamError& e) {
+        int error = 0;
+        const std::string reason = WordsOf(e, error);
+        throw ESaveFailed(FFilePath, reason, error, false);
+    }
 }
 
 // Puts back what a save in place wrote below AWrittenEnd: the bytes the undo store keeps, then
@@ -447,6 +579,7 @@ void TDocumentFile::SaveAs(const std::string& AFileName, const TProgressFunc& AP
 {
     // Refuses the document's own file through any link and a file another page holds.
     TFileStream::CheckReplaceable(AFileName, FStream.get());
+    CheckLinkFollowable(AFileName);
     const std::string target = ResolveLink(AFileName);
     // What earlier saves into this folder left when they were killed goes first.
     RemoveLeftovers(FolderOf(target), TemporaryOwner);
@@ -487,6 +620,7 @@ void TDocumentFile::SaveAs(const std::string& AFileName, const TProgressFunc& AP
         throw;
     }
     SyncFolderOf(target);
+    SettleUnfinished();
     temp->Renamed(target);
     FStream = std::move(temp);
     FFilePath = AFileName;

@@ -58,6 +58,26 @@ private:
     bool FSizeUnchanged;
 };
 
+// A save in place could not write the file: AReason says why in words (the system's error
+// text). Unfinished tells that the old bytes could not be put back either: the file holds part
+// of the new bytes and the save's journal stays, so opening the file finishes the save.
+class ESaveFailed : public EWriteError
+{
+public:
+    ESaveFailed(const std::string& AFileName, const std::string& AReason, int AError, bool AUnfinished);
+    const std::string& FileName() const { return FFileName; }
+    const std::string& Reason() const { return FReason; }
+    // The system's error number, 0 when the failure was not the system's.
+    int Error() const { return FError; }
+    bool Unfinished() const { return FUnfinished; }
+
+private:
+    std::string FFileName;
+    std::string FReason;
+    int FError;
+    bool FUnfinished;
+};
+
 // How the file on disk differs from what the document last saw of it.
 enum class TDiskChange { dcNone, dcWritten, dcResized, dcReplaced };
 
@@ -102,7 +122,20 @@ public:
     // save would overwrite (EUndoStoreUnavailable when the user has no private folder for it);
     // the history's DropUndoOnSave lets the next save go on without it. Saving in place raises
     // EWriteError, with nothing written, when there is no private folder or key for its journal.
+    // A save in place that fails raises ESaveFailed: what it wrote is put back, or when even
+    // that fails, the save stays unfinished (SaveUnfinished) until the next save, PutBackOldBytes
+    // or LeaveJournal settles it.
     void Save(const std::string& AFileName = {}, const TProgressFunc& AProgress = {});
+
+    // A save in place failed and could not put back what it wrote: the file holds part of the
+    // new bytes, and the save's journal would finish it when the file is next opened.
+    bool SaveUnfinished() const { return FUnfinished != nullptr; }
+    // Puts back the bytes the unfinished save wrote over, so the file is exactly as it was
+    // before that save, and removes its journal. Raises ESaveFailed (still unfinished) when the
+    // disk fails again.
+    void PutBackOldBytes();
+    // Lets go of the unfinished save, leaving its journal to finish it at the next opening.
+    void LeaveJournal();
 
     // What another program did to the file since the document last saw it.
     TDiskChange DiskChange() const;
@@ -139,8 +172,14 @@ public:
     TStreamFactory StreamFactory;
 
 private:
+    void SaveInPlaceNamingTheFile(const TProgressFunc& AProgress);
     void SaveInPlace(const TProgressFunc& AProgress);
+    void WriteSpans(
+        const TEditHistory::TRanges& ASpans, int64_t& AWrittenEnd, const TProgressFunc& AProgress, int64_t AScanned);
+    [[noreturn]] void FailSaveInPlace(
+        std::unique_ptr<TSaveJournal> AJournal, TEditHistory::TRanges ASpans, int64_t AWrittenEnd);
     void RollBack(TSaveJournal& AJournal, const TEditHistory::TRanges& ASpans, int64_t AWrittenEnd);
+    void SettleUnfinished();
     void SaveAs(const std::string& AFileName, const TProgressFunc& AProgress);
     void WriteTemporary(TFileStream& ATarget, const TProgressFunc& AProgress);
     void CheckFileUnchanged() const;
@@ -162,4 +201,12 @@ private:
     TFileStamp FStamp;
     mutable TFileStamp FWindowStamp;
     TSaveJournal::TRecoveryResult FRecovery;
+    // A save in place that could neither finish nor put back what it wrote: its journal (which
+    // also holds old bytes the undo store lacks), its spans, and how far it wrote.
+    struct TUnfinishedSave {
+        std::unique_ptr<TSaveJournal> Journal;
+        TEditHistory::TRanges Spans;
+        int64_t WrittenEnd = 0;
+    };
+    std::unique_ptr<TUnfinishedSave> FUnfinished;
 };

@@ -317,8 +317,9 @@ int32_t TFileStream::Write(const void* ABuffer, int32_t ACount)
 {
     if (ACount <= 0)
         return 0;
+    FFailedWriteEnd = FPosition;
     if (FPosition < 0)
-        throw EWriteError("Stream write error");
+        FailWrite(EINVAL);
     const auto* p = static_cast<const uint8_t*>(ABuffer);
     if (BlockDevice())
         WriteBlocks(p, ACount, FPosition);
@@ -336,11 +337,17 @@ void TFileStream::WriteExactly(const uint8_t* ABuffer, int64_t ACount, int64_t A
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) { // a full disk, a read-only handle, or a write that makes no progress
-            FLastError = n < 0 ? errno : ENOSPC;
-            throw EWriteError("Stream write error");
+            FFailedWriteEnd = std::max(FFailedWriteEnd, AOffset + done);
+            FailWrite(n < 0 ? errno : ENOSPC);
         }
         done += n;
     }
+}
+
+void TFileStream::FailWrite(int AErrno)
+{
+    FLastError = AErrno;
+    throw EFileWriteError(AErrno);
 }
 
 // Every one of ACount bytes at AOffset, an interrupted read tried again: 0 when they all came, else
@@ -367,8 +374,7 @@ bool TFileStream::ReadWholeConcurrently(int64_t AOffset, void* ABuffer, int32_t 
 void TFileStream::ReadExactly(uint8_t* ABuffer, int64_t ACount, int64_t AOffset)
 {
     if (const int error = PReadAll(ABuffer, ACount, AOffset)) {
-        FLastError = error;
-        throw EWriteError("Stream write error");
+        FailWrite(error);
     }
 }
 
@@ -380,8 +386,7 @@ void TFileStream::WriteBlocks(const uint8_t* ABuffer, int64_t ACount, int64_t AO
     const int64_t block = FBlock.LogicalBlock;
     const int64_t end = AOffset + ACount;
     if (end > FBlock.Size) {
-        FLastError = ENOSPC;
-        throw EWriteError("Stream write error");
+        FailWrite(ENOSPC);
     }
     const int64_t first = AOffset / block * block;
     const int64_t last = std::min((end + block - 1) / block * block, FBlock.Size);
@@ -419,10 +424,8 @@ void TFileStream::Flush()
     do
         rc = SysFDataSync();
     while (rc < 0 && errno == EINTR);
-    if (rc != 0) {
-        FLastError = errno;
-        throw EWriteError("Stream write error");
-    }
+    if (rc != 0)
+        FailWrite(errno);
 }
 
 namespace

@@ -70,6 +70,22 @@ bool SyncFolderOf(const std::string& APath);
 // The folder part of APath ("." for a bare name).
 std::string FolderOf(const std::string& APath);
 
+// A write or flush of a file failed: the stream's own "Stream write error", with the system's
+// error number, so whoever tells the user can say why in words.
+class EFileWriteError : public EWriteError
+{
+public:
+    explicit EFileWriteError(int AError)
+        : EWriteError("Stream write error")
+        , FError(AError)
+    {
+    }
+    int Error() const { return FError; }
+
+private:
+    int FError;
+};
+
 class TFileStream : public TStream
 {
 public:
@@ -86,15 +102,16 @@ public:
     // Positioned reads of the system, which share nothing with the stream's own position.
     bool ReadsConcurrently() const override { return true; }
     bool ReadWholeConcurrently(int64_t AOffset, void* ABuffer, int32_t ACount) override;
-    // Writes all bytes at the stream's own position or raises EWriteError "Stream write error"
-    // (also on a read-only stream); the position then stays where it was.
+    // Writes all bytes at the stream's own position or raises EFileWriteError "Stream write error"
+    // (also on a read-only stream); the position then stays where it was, and FailedWriteEnd
+    // tells how far its bytes reached before the failure.
     int32_t Write(const void* ABuffer, int32_t ACount) override;
     int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
     // The file's current size, asked of the system each time: a file that another program
     // shrinks shows its new size.
     int64_t GetSize() override;
 
-    // Forces written data to the disk; raises EWriteError "Stream write error" when that fails.
+    // Forces written data to the disk; raises EFileWriteError "Stream write error" when that fails.
     void Flush();
     // Tells the system how the file is about to be read: page after page (it reads further ahead)
     // or here and there (it reads only what is asked). Only a hint; nothing fails.
@@ -120,6 +137,9 @@ public:
     int LastError() const { return FLastError; }
     // Gives the open file the access mode AMode (a finished temporary file takes its target's).
     void SetMode(mode_t AMode) const;
+    // Where the bytes of the last failed write ended: the file holds them up to here, and none
+    // past it. Its start position when it wrote none.
+    int64_t FailedWriteEnd() const { return FFailedWriteEnd; }
     // The file was renamed to ANewName (a finished Save As): later messages name that.
     void Renamed(const std::string& ANewName) { FFileName = ANewName; }
 
@@ -161,6 +181,7 @@ private:
     void WriteBlocks(const uint8_t* ABuffer, int64_t ACount, int64_t AOffset);
     void Lock(bool ACreate);
     [[noreturn]] void FailReadWrite(int AErrno, bool ALock);
+    [[noreturn]] void FailWrite(int AErrno);
 
     std::string FFileName;
     int FHandle = -1;
@@ -171,6 +192,7 @@ private:
     dev_t FDevice = 0;
     ino_t FInode = 0;
     int FLastError = 0;
+    int64_t FFailedWriteEnd = 0;
     bool FDeviceExpected = false;
     TBlockDevice FBlock;
 };

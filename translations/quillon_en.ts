@@ -55,6 +55,81 @@
     </message>
 </context>
 <context>
+    <name>TSaveQuestions</name>
+    <message>
+        <source>无法创建文件 &quot;%1&quot;。它是其他用户在任何人都可写入的文件夹中创建的链接，因此不会跟随它。</source>
+        <translation>Cannot create file &quot;%1&quot;. It is a link that another user owns in a folder others can write to, so it is not followed.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; 已存在。</source>
+        <translation>&quot;%1&quot; already exists.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; 是指向 &quot;%2&quot; 的链接，但 &quot;%2&quot; 不存在：保存的文件将取代这个链接。</source>
+        <translation>&quot;%1&quot; is a link to &quot;%2&quot;, which does not exist: the saved file will take the link&apos;s place.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; 是指向 &quot;%2&quot; 的链接：将替换 &quot;%2&quot; 的内容，链接本身保持不变。</source>
+        <translation>&quot;%1&quot; is a link to &quot;%2&quot;: the contents of &quot;%2&quot; will be replaced, and the link itself stays as it is.</translation>
+    </message>
+    <message>
+        <source>该文件是写保护的。</source>
+        <translation>The file is write-protected.</translation>
+    </message>
+    <message>
+        <source>要替换吗？</source>
+        <translation>Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>无法保存文件 &quot;%1&quot;：%2。文件保持保存前的样子。</source>
+        <translation>Cannot save file &quot;%1&quot;. %2. The file is as it was before the save.</translation>
+    </message>
+    <message>
+        <source>无法保存文件 &quot;%1&quot;：%2。文件现在含有部分新字节；在磁盘有空间时打开它，保存将根据其日志完成。</source>
+        <translation>Cannot save file &quot;%1&quot;. %2. The file now holds part of the new bytes; the save will be completed from its journal when it is opened with room on the disk.</translation>
+    </message>
+    <message>
+        <source>无法保存文件 &quot;%1&quot;：%2。文件现在含有部分新字节；在磁盘可以再次写入时打开它，保存将根据其日志完成。</source>
+        <translation>Cannot save file &quot;%1&quot;. %2. The file now holds part of the new bytes; the save will be completed from its journal when it is opened and the disk can be written again.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; 的保存没有完成：文件含有部分新字节，其日志已保留。
+
+重试：再次保存。
+恢复旧字节：文件恢复为保存前的样子，未保存的编辑被丢弃。
+保留日志：下次打开该文件时完成保存。</source>
+        <translation>&quot;%1&quot; was not saved completely: the file holds part of the new bytes, and its journal is kept.
+
+Retry: save again.
+Put the old bytes back: the file becomes as it was before the save, and the unsaved edits are dropped.
+Leave the journal: the save is completed the next time the file is opened.</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>恢复旧字节</source>
+        <translation>Put the Old Bytes Back</translation>
+    </message>
+    <message>
+        <source>保留日志</source>
+        <translation>Leave the Journal</translation>
+    </message>
+</context>
+<context>
     <name>TdlgFindData</name>
     <message>
         <source>Quillon - 数据搜索</source>

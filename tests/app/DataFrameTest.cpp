@@ -611,8 +611,8 @@ TEST_F(DataFrameTest, SavingAFileChangedOnDiskAsksFirst)
     }
 }
 
-// A save that died after its journal went out is finished when the file is opened again, and
-// the page says so once.
+// A save that died after its journal and its first span went out, and whose journal the user
+// left, is finished when the file is opened again, and the page says so once.
 TEST_F(DataFrameTest, OpeningAfterAnInterruptedSaveFinishesItAndSaysSo)
 {
     TDisk disk;
@@ -621,8 +621,13 @@ TEST_F(DataFrameTest, OpeningAfterAnInterruptedSaveFinishesItAndSaysSo)
     };
     Open(Path);
     Type(TColumnType::ctOpcode, 0, 0, u"C");
-    disk.WritesUntilFailure = 1; // the journal goes out, the file's writes fail for good
+    Page.WriteBytes(90, { 0xD0 });
+    // The journal and the first span go out, then the disk stops for good.
+    disk.WritesUntilFailure = 2;
+    disk.DiesOnFailure = true;
     EXPECT_THROW(Page.Save(), EWriteError);
+    ASSERT_TRUE(Page.Document().SaveUnfinished());
+    Page.Document().LeaveJournal();
     Page.Close();
     disk = {};
     QStringList notices;
@@ -634,6 +639,7 @@ TEST_F(DataFrameTest, OpeningAfterAnInterruptedSaveFinishesItAndSaysSo)
                               "what was saved.")
                           .arg(QString::fromStdString(Path)) });
     EXPECT_EQ(ScratchDir::ReadAll(Path)[0], 0xC0);
+    EXPECT_EQ(ScratchDir::ReadAll(Path)[90], 0xD0);
     EXPECT_FALSE(Page.Modifyed());
 }
 
@@ -647,8 +653,12 @@ TEST_F(DataFrameTest, OpeningWithAJournalOthersCouldHaveMadeSaysItWasNotApplied)
     Open(Path);
     const std::vector<uint8_t> before = ScratchDir::ReadAll(Path);
     Type(TColumnType::ctOpcode, 0, 0, u"C");
+    // The journal goes out, then the disk stops for good and the journal is left on purpose.
     disk.WritesUntilFailure = 1;
+    disk.DiesOnFailure = true;
     EXPECT_THROW(Page.Save(), EWriteError);
+    ASSERT_TRUE(Page.Document().SaveUnfinished());
+    Page.Document().LeaveJournal();
     Page.Close();
     disk = {};
     const std::string journal = [&] {
@@ -667,6 +677,71 @@ TEST_F(DataFrameTest, OpeningWithAJournalOthersCouldHaveMadeSaysItWasNotApplied)
                               "The file was not changed. The journal was set aside as \"%2\".")
                           .arg(QString::fromStdString(Path), aside) });
     EXPECT_EQ(ScratchDir::ReadAll(Path), before);
+}
+
+// The window is activated while the progress of a save shows, before the save renews what it
+// knows of the file: neither a save that works nor one that fails and cannot put the old bytes
+// back is taken for a change by another program.
+TEST_F(DataFrameTest, OwnSaveIsNoChangeByAnotherProgram)
+{
+    for (const bool fails : { false, true }) {
+        SCOPED_TRACE(fails ? "failed save" : "save");
+        Dir.Write("doc.bin", PatternBytes(100));
+        // Long ago, so that our writes surely give the file another time.
+        const timespec past[2] = { { 1000000000, 0 }, { 1000000000, 0 } };
+        ASSERT_EQ(utimensat(AT_FDCWD, Path.c_str(), past, 0), 0);
+        TDisk disk;
+        Page.Document().StreamFactory = [&](const std::string& n, TFileOpenMode m, const TFileStream* own) {
+            return std::make_unique<TFaultyFileStream>(n, m, own, &disk);
+        };
+        Open(Path);
+        QStringList notes;
+        Page.OnStatusMessage = [&](const QString& m) { notes << m; };
+        Page.OnProgress = [&](const QString&) {
+            return [&](int64_t, int64_t) {
+                Page.CheckFileOnDisk();
+                return true;
+            };
+        };
+        Type(TColumnType::ctOpcode, 0, 0, u"A");
+        Page.WriteBytes(90, { 0xB0 });
+        if (fails) {
+            disk.WritesUntilFailure = 2;
+            disk.DiesOnFailure = true;
+            EXPECT_THROW(Page.Save(), EWriteError);
+            EXPECT_TRUE(Page.Document().SaveUnfinished());
+        } else {
+            Page.Save();
+        }
+        QCoreApplication::processEvents();
+        Page.CheckFileOnDisk();
+        EXPECT_FALSE(Page.ChangedBar()->isVisible());
+        EXPECT_EQ(notes, QStringList());
+        disk = {};
+        Page.Close();
+        Page.OnProgress = nullptr;
+    }
+}
+
+// A change by another program while an operation of the page runs is not lost: it shows once
+// the operation has ended.
+TEST_F(DataFrameTest, OutsideChangeDuringAnOperationShowsWhenItEnds)
+{
+    Open(Path);
+    Type(TColumnType::ctOpcode, 0, 0, u"E");
+    Page.OnProgress = [&](const QString&) {
+        return [&](int64_t, int64_t) {
+            WriteFromOutside(Path, 60, 0x66);
+            Page.CheckFileOnDisk();
+            EXPECT_FALSE(Page.ChangedBar()->isVisible());
+            return true;
+        };
+    };
+    View().SelectAddressRange(10, 20);
+    Page.FillZeros();
+    EXPECT_FALSE(Page.ChangedBar()->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Page.ChangedBar()->isVisible());
 }
 
 // ---- Long operations -----------------------------------------------------------------------------
@@ -760,6 +835,27 @@ TEST_F(DataFrameTest, FullUndoStoreAsksWhetherToSaveWithoutUndo)
     }
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Not enough space in"))) << asked[0].toStdString();
+}
+
+// An undo store that cannot be made at all (its folder cannot be had) is asked about the same
+// way: saving without undo past the save writes the file.
+TEST_F(DataFrameTest, UnusableUndoStoreAsksWhetherToSaveWithoutUndo)
+{
+    Open(Path);
+    const std::string notAFolder = Dir.Write("not-a-folder", {});
+    Page.Document().History().Store().Directory = notAFolder + "/undo";
+    View().SelectAddressRange(20, 29);
+    Page.FillZeros();
+    QStringList asked;
+    Page.OnAskSaveWithoutUndo = [&](const QString& AReason) {
+        asked << AReason;
+        return true;
+    };
+    Page.Save();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QString::fromStdString(notAFolder))) << asked[0].toStdString();
+    EXPECT_EQ(ScratchDir::ReadAll(Path)[25], 0);
+    EXPECT_FALSE(Page.Modifyed());
 }
 
 } // namespace

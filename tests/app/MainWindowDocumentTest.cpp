@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/TPageFrameAdapter.h"
+#include "app/TUiTranslation.h"
 #include "app/uDataFrame.h"
 #include "platform/THexViewWidget.h"
 #include "tests/support/FaultyFileStream.h"
@@ -16,6 +17,9 @@
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class MainWindowDocumentTest : public MainWindowFixture
 {
@@ -287,4 +291,190 @@ TEST_F(MainWindowKeysTest, TheSelectionFollowsTheCaretAcrossAHugeFile)
     Press(widget, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     EXPECT_TRUE(Enabled("acUndo"));
     EXPECT_EQ(Sel(), QStringLiteral("Sel: none"));
+}
+
+// Save As onto something that is there asks first, in words that say what is there: a file, a
+// write-protected one, a link (naming the file it leads to, which is what gets replaced) or a
+// link that leads nowhere (which the new file takes the place of). No writes nothing.
+TEST_F(MainWindowDocumentTest, SaveAsAsksBeforeReplacingAndSaysWhatIsThere)
+{
+    const TUiTranslation english(TUiLanguage::English);
+    const QString path = MakeFile(QStringLiteral("f.bin"), 64);
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString target = MakeFile(QStringLiteral("target.bin"), 8);
+    const QString locked = MakeFile(QStringLiteral("locked.bin"), 8);
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString link = folder + QStringLiteral("/link.bin");
+    const QString dangling = folder + QStringLiteral("/dangling.bin");
+    const QString gone = folder + QStringLiteral("/gone.bin");
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(QFile::link(gone, dangling));
+    const QString realTarget = QFileInfo(target).canonicalFilePath();
+    const QString ask = QStringLiteral("\nDo you want to replace it?");
+    const struct {
+        QString Name, Message, Written;
+    } cases[] = {
+        { target, QStringLiteral("\"%1\" already exists.").arg(target) + ask, target },
+        { locked, QStringLiteral("\"%1\" already exists.\nThe file is write-protected.").arg(locked) + ask, locked },
+        { link,
+            QStringLiteral("\"%1\" is a link to \"%2\": the contents of \"%2\" will be replaced, and the link itself "
+                           "stays as it is.")
+                    .arg(link, realTarget)
+                + ask,
+            target },
+        { dangling,
+            QStringLiteral("\"%1\" is a link to \"%2\", which does not exist: the saved file will take the link's "
+                           "place.")
+                    .arg(dangling, gone)
+                + ask,
+            dangling },
+    };
+    QByteArray saved(64, '\x5A');
+    saved.replace(4, 4, QByteArray(4, '\0'));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        Window->OpenDocument(path);
+        ActiveView().SelectAddressRange(0x04, 0x07);
+        ASSERT_TRUE(Run("acFillZeros"));
+        SaveDialogPath = c.Name;
+        QStringList asked;
+        bool answer = false;
+        Window->OnConfirmReplace = [&](const QString& AMessage) {
+            asked << AMessage;
+            return answer;
+        };
+        // What the name that gets written holds; a link that leads nowhere holds nothing.
+        const auto written = [&] { return QFileInfo::exists(c.Written) ? Contents(c.Written) : QByteArray(); };
+        const QByteArray before = written();
+        ASSERT_TRUE(Run("acSaveAs"));
+        EXPECT_EQ(asked, QStringList { c.Message });
+        EXPECT_EQ(written(), before);
+        EXPECT_EQ(Window->ActiveFrame()->FilePath(), path);
+
+        answer = true;
+        ASSERT_TRUE(Run("acSaveAs"));
+        EXPECT_EQ(Contents(c.Written), saved);
+        // A link that leads somewhere is still that link; one that led nowhere is now the file.
+        EXPECT_EQ(QFileInfo(c.Name).isSymLink(), c.Name == link);
+        EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+        ASSERT_TRUE(Run("acClose"));
+    }
+}
+
+// A link another user planted in a shared folder is refused before anything is asked or
+// written. Giving the link to another uid needs root.
+TEST_F(MainWindowDocumentTest, SaveAsRefusesALinkAnotherUserPlantedInASharedFolder)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs root";
+    const TUiTranslation english(TUiLanguage::English);
+    const QString path = MakeFile(QStringLiteral("f.bin"), 64);
+    const QString victim = MakeFile(QStringLiteral("victim.bin"), 8);
+    const QString shared = QFileInfo(path).absolutePath() + QStringLiteral("/shared");
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(chmod(shared.toUtf8().constData(), 01777), 0);
+    const QString link = shared + QStringLiteral("/planted.bin");
+    ASSERT_TRUE(QFile::link(victim, link));
+    ASSERT_EQ(lchown(link.toUtf8().constData(), 4242, 4242), 0);
+    Window->OpenDocument(path);
+    ActiveView().SelectAddressRange(0x04, 0x07);
+    ASSERT_TRUE(Run("acFillZeros"));
+    SaveDialogPath = link;
+    int asked = 0;
+    Window->OnConfirmReplace = [&](const QString&) { return ++asked > 0; };
+    EXPECT_FALSE(Run("acSaveAs"));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(Errors,
+        QStringList { QStringLiteral("Cannot create file \"%1\". It is a link that another user owns in a folder "
+                                     "others can write to, so it is not followed.")
+                          .arg(link) });
+    EXPECT_EQ(Contents(victim), QByteArray(8, '\x5A'));
+    EXPECT_EQ(Window->ActiveFrame()->FilePath(), path);
+}
+
+// A save in place that fails and cannot put back what it wrote says so, naming the file, the
+// reason and the state of the file. Closing the page then asks what becomes of the file: Cancel
+// keeps the page, putting the old bytes back while the disk still fails says so and keeps it
+// too; once the disk works, the old bytes put back leave exactly the old file (and no journal
+// to write the dropped edits later), the journal left finishes the save at the next opening,
+// and a retry saves.
+TEST_F(MainWindowDocumentTest, ClosingAfterAnUnfinishedSaveAsksWhatBecomesOfTheFile)
+{
+    const TUiTranslation english(TUiLanguage::English);
+    using A = TUnfinishedAnswer;
+    const struct {
+        A Answer;
+        bool Closes, Saved;
+    } cases[] = {
+        { A::uaCancel, false, false },
+        { A::uaPutBack, true, false },
+        { A::uaLeaveJournal, true, true },
+        { A::uaRetry, true, true },
+    };
+    const QByteArray old(4096, '\x5A');
+    QByteArray saved = old;
+    saved.replace(0x10, 4, QByteArray(4, '\0'));
+    saved.replace(0x800, 4, QByteArray(4, '\0'));
+    QByteArray half = old;
+    half.replace(0x10, 4, QByteArray(4, '\0'));
+    TDisk disk;
+    CreateWindow([&disk] {
+        auto page = std::make_unique<TPageFrameAdapter>();
+        page->Frame().Document().StreamFactory
+            = [&disk](const std::string& n, TFileOpenMode m, const TFileStream* own) {
+                  return std::make_unique<TFaultyFileStream>(n, m, own, &disk);
+              };
+        return page;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Answer));
+        Errors.clear();
+        const QString path = MakeFile(QStringLiteral("u.bin"), 4096);
+        Window->OpenDocument(path);
+        for (int64_t at : { 0x10, 0x800 }) {
+            ActiveView().SelectAddressRange(at, at + 3);
+            ASSERT_TRUE(Run("acFillZeros"));
+        }
+        // The journal and the first span go out, then the disk stops for good.
+        disk.WritesUntilFailure = 2;
+        disk.DiesOnFailure = true;
+        EXPECT_FALSE(Run("acSave"));
+        const QString unfinished = QStringLiteral("Cannot save file \"%1\". No space left on device. The file now "
+                                                  "holds part of the new bytes; the save will be completed from its "
+                                                  "journal when it is opened with room on the disk.")
+                                       .arg(path);
+        EXPECT_EQ(Errors, QStringList { unfinished });
+        EXPECT_EQ(Contents(path), half);
+
+        QStringList asked;
+        A answer = A::uaPutBack;
+        Window->OnUnfinishedSave = [&](const QString& AMessage) {
+            asked << AMessage;
+            return answer;
+        };
+        EXPECT_FALSE(Run("acClose"));
+        EXPECT_EQ(Errors, (QStringList { unfinished, unfinished }));
+        EXPECT_EQ(TabCaptions(), QStringList { QStringLiteral("u.bin *") });
+
+        disk = {};
+        answer = c.Answer;
+        Run("acClose");
+        EXPECT_EQ(asked.size(), 2);
+        EXPECT_EQ(asked.value(0),
+            QStringLiteral("\"u.bin\" was not saved completely: the file holds part of the new bytes, and its journal "
+                           "is kept.\n\nRetry: save again.\nPut the old bytes back: the file becomes as it was before "
+                           "the save, and the unsaved edits are dropped.\nLeave the journal: the save is completed "
+                           "the next time the file is opened."));
+        EXPECT_EQ(TabCaptions(), QStringList { c.Closes ? QStringLiteral("No Data") : QStringLiteral("u.bin *") });
+        EXPECT_EQ(Errors.size(), 2);
+        if (!c.Closes) {
+            EXPECT_EQ(Contents(path), half);
+            Window->OnUnfinishedSave = [](const QString&) { return A::uaPutBack; };
+            ASSERT_TRUE(Run("acClose"));
+        }
+        Window->OpenDocument(path);
+        EXPECT_EQ(Contents(path), c.Saved ? saved : old);
+        EXPECT_FALSE(Window->ActiveFrame()->Modifyed());
+        ASSERT_TRUE(Run("acClose"));
+    }
 }

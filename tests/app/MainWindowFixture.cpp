@@ -29,6 +29,9 @@ void MainWindowFixture::CreateWindow(TdlgHexEditor::TPageFactory AFactory)
         ++SaveDialogCalls;
         return SaveDialogPath;
     };
+    // No box may wait for a click: replacing is allowed, an unfinished save keeps its page.
+    Window->OnConfirmReplace = [](const QString&) { return true; };
+    Window->OnUnfinishedSave = [](const QString&) { return TUnfinishedAnswer::uaCancel; };
     Window->OnSavePrompt = [this](const QString& AFileName, bool AAskAll) {
         Prompts.push_back({ AFileName, AAskAll });
         if (Answers.empty())

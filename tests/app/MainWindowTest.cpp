@@ -346,13 +346,14 @@ TEST_F(MainWindowTest, ASaveFailingOnTheWayOutKeepsTheWindowOpen)
     EXPECT_TRUE(Page(0)->Active() && Page(0)->Modified);
 }
 
-TEST_F(MainWindowTest, SaveAsDialogStartsBesideTheDocumentAndConfirmsReplacing)
+// The dialog does not ask about replacing: the window does, after it, saying what is there.
+TEST_F(MainWindowTest, SaveAsDialogStartsBesideTheDocumentAndLeavesReplacingToTheWindow)
 {
     const QString path = MakeFile(QStringLiteral("a.bin"));
     Window->OpenDocument(path);
     std::unique_ptr<QFileDialog> dialog = Window->CreateSaveDialog();
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
     EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(Dir.path()).canonicalPath());
     ASSERT_EQ(dialog->selectedFiles().size(), 1);
     EXPECT_EQ(QFileInfo(dialog->selectedFiles()[0]).fileName(), QStringLiteral("a.bin"));

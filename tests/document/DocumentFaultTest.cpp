@@ -126,9 +126,11 @@ TEST_F(DocumentFaultTest, SaveThatFailsPartWayLeavesHistoryScreenAndNextSaveRigh
         const char* Name;
         int WritesUntilFailure;
         bool FailFlush;
+        const char* Reason;
     };
-    for (const Case& c :
-        { Case { "first write", 0, false }, Case { "second write", 1, false }, Case { "flush", -1, true } }) {
+    for (const Case& c : { Case { "first write", 0, false, "No space left on device" },
+             Case { "second write", 1, false, "No space left on device" },
+             Case { "flush", -1, true, "Input/output error" } }) {
         SCOPED_TRACE(c.Name);
         const TBytes stored = PatternBytes(64);
         const std::string path = Dir.Write(std::string("doc-") + c.Name, stored);
@@ -139,7 +141,9 @@ TEST_F(DocumentFaultTest, SaveThatFailsPartWayLeavesHistoryScreenAndNextSaveRigh
         Disk.WritesUntilFailure = c.WritesUntilFailure;
         Disk.FailFlush = c.FailFlush;
 
-        EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(); }), "Stream write error");
+        EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(); }),
+            "Cannot save file \"" + path + "\". " + c.Reason + ". The file is as it was before the save.");
+        EXPECT_EQ(ScratchDir::ReadAll(path), stored);
         EXPECT_EQ(Doc.History().TopIndex(), 2);
         EXPECT_EQ(Doc.History().SavedIndex(), 0);
         EXPECT_TRUE(Doc.Modified());
@@ -168,6 +172,122 @@ TEST_F(DocumentFaultTest, SaveAfterAFailedOneWritesEveryEdit)
     Doc.Save();
     EXPECT_EQ(ScratchDir::ReadAll(path), WithBytes(WithBytes(PatternBytes(64), 3, { 0x33 }), 40, { 0x44, 0x45, 0x46 }));
     EXPECT_FALSE(Doc.Modified());
+}
+
+// Three changed spans far apart: after the journal (one write and a flush), the save writes
+// each span once, in address order.
+class FailedSaveTest : public DocumentFaultTest
+{
+protected:
+    // The file anew, open with the three edits.
+    void Prepare()
+    {
+        Doc.Close();
+        Disk = {};
+        Path = Dir.Write("doc.bin", Stored);
+        Open(Path, true);
+        for (int64_t at : { 100, 1000, 3000 })
+            Edit(at, { 0xE1, 0xE2, 0xE3, 0xE4 });
+        Edited = ShownBytes();
+    }
+    bool JournalThere() const { return std::filesystem::exists(TSaveJournal::PathFor(Path, StampOfPath(Path))); }
+    std::string Message(const std::string& AState) const { return "Cannot save file \"" + Path + "\". " + AState; }
+
+    const TBytes Stored = PatternBytes(4096);
+    TBytes Edited;
+    std::string Path;
+};
+
+// A save stopped after it wrote the first span puts back that span and nothing else: not the
+// span whose write failed, which it never changed (a transient error, or a full disk that
+// took only part of a write: bytes already on the disk can be overwritten, new ones not).
+TEST_F(FailedSaveTest, FailedSavePutsBackExactlyWhatItWrote)
+{
+    struct Case {
+        const char* Name;
+        int WritesUntilFailure;
+        int64_t FullFrom;
+        const char* Events;
+    };
+    // The journal and its flush, the first span, [the part of the second that fit], then the
+    // put-back of the first span [and that part] and a flush.
+    for (const Case& c : { Case { "second span's write fails once", 2, -1, "WFWWF" },
+             Case { "disk full in the middle of the second span", -1, 1002, "WFWWWWF" } }) {
+        SCOPED_TRACE(c.Name);
+        Prepare();
+        Disk.WritesUntilFailure = c.WritesUntilFailure;
+        Disk.FailsOnce = true;
+        Disk.FullFrom = c.FullFrom;
+        EXPECT_EQ(MessageOf<ESaveFailed>([&] { Doc.Save(); }),
+            Message("No space left on device. The file is as it was before the save."));
+        EXPECT_EQ(Disk.Events, c.Events);
+        EXPECT_EQ(ScratchDir::ReadAll(Path), Stored);
+        EXPECT_FALSE(Doc.SaveUnfinished());
+        EXPECT_FALSE(JournalThere());
+        EXPECT_EQ(ShownBytes(), Edited);
+        Disk = {};
+        Doc.Save();
+        EXPECT_EQ(ScratchDir::ReadAll(Path), Edited);
+        Doc.Close();
+    }
+}
+
+// The disk stops for good after the first span went out: the old bytes cannot be put back, the
+// file holds part of the new bytes and the journal stays. Once the disk works again, each way
+// of settling it leaves a whole file: put back (also what closing does) gives exactly the old
+// file, the journal left behind finishes the save at the next opening, and a retry saves.
+TEST_F(FailedSaveTest, SaveThatCannotPutBackStaysUnfinishedUntilSettled)
+{
+    enum class TSettle { PutBack, Close, LeaveJournal, Retry };
+    for (TSettle settle : { TSettle::PutBack, TSettle::Close, TSettle::LeaveJournal, TSettle::Retry }) {
+        SCOPED_TRACE(int(settle));
+        Prepare();
+        Disk.WritesUntilFailure = 2;
+        Disk.DiesOnFailure = true;
+        const std::string unfinished = Message("No space left on device. The file now holds part of the new bytes; "
+                                               "the save will be completed from its journal when it is opened with "
+                                               "room on the disk.");
+        EXPECT_EQ(MessageOf<ESaveFailed>([&] { Doc.Save(); }), unfinished);
+        EXPECT_TRUE(Doc.SaveUnfinished());
+        EXPECT_TRUE(JournalThere());
+        EXPECT_EQ(ScratchDir::ReadAll(Path), WithBytes(Stored, 100, { 0xE1, 0xE2, 0xE3, 0xE4 }));
+        EXPECT_EQ(ShownBytes(), Edited);
+        EXPECT_TRUE(Doc.Modified());
+        // Our own writes are no other program's change.
+        EXPECT_EQ(Doc.DiskChange(), TDiskChange::dcNone);
+        // While the disk still fails, putting back fails the same way and changes nothing.
+        EXPECT_EQ(MessageOf<ESaveFailed>([&] { Doc.PutBackOldBytes(); }), unfinished);
+        EXPECT_TRUE(Doc.SaveUnfinished());
+
+        Disk = {};
+        TBytes expected = Stored;
+        switch (settle) {
+        case TSettle::PutBack:
+            Doc.PutBackOldBytes();
+            EXPECT_FALSE(Doc.SaveUnfinished());
+            EXPECT_EQ(ShownBytes(), Edited);
+            break;
+        case TSettle::Close:
+            break;
+        case TSettle::LeaveJournal:
+            Doc.LeaveJournal();
+            expected = Edited;
+            break;
+        case TSettle::Retry:
+            Doc.Save();
+            EXPECT_FALSE(Doc.Modified());
+            expected = Edited;
+            break;
+        }
+        Doc.Close();
+        EXPECT_EQ(JournalThere(), settle == TSettle::LeaveJournal);
+        Open(Path, true);
+        EXPECT_EQ(Doc.Recovery().Kind,
+            settle == TSettle::LeaveJournal ? TSaveJournal::TRecovery::Finished : TSaveJournal::TRecovery::None);
+        EXPECT_EQ(ScratchDir::ReadAll(Path), expected);
+        EXPECT_FALSE(JournalThere());
+        Doc.Close();
+    }
 }
 
 // A save is not done until its bytes are on the disk: in place, the journal is written and
@@ -205,7 +325,8 @@ TEST_F(DocumentFaultTest, SaveOnAFullFileSystemFailsAndWorksOnceThereIsRoom)
     Open(path);
     fs.Fill("filler");
     Edit(100 * 1024, { 0x77 });
-    EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(); }), "Stream write error");
+    EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(); }),
+        "Cannot save file \"" + path + "\". No space left on device. The file is as it was before the save.");
     EXPECT_TRUE(Doc.Modified());
     EXPECT_EQ(Doc.History().SavedIndex(), 0);
     EXPECT_EQ(ShownBytes()[100 * 1024], 0x77);
@@ -277,7 +398,8 @@ TEST_F(DocumentFaultTest, FileOnAReadOnlyMountOpensReadOnlyAndSavesOnlyElsewhere
     Open(path);
     EXPECT_TRUE(Doc.ReadOnly());
     Edit(0, { 0, 0 });
-    EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(); }), "Stream write error");
+    EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(); }),
+        "Cannot save file \"" + path + "\". It is open read-only. The file is as it was before the save.");
     EXPECT_EQ(MessageOf<EFCreateError>([&] { Doc.Save(fs.File("new.bin")); }),
         "Cannot create file \"" + fs.File("new.bin") + "\". Read-only file system");
     const std::string rescue = Dir.File("rescue.bin");

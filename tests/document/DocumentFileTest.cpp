@@ -229,7 +229,9 @@ TEST_F(DocumentFileTest, FailedWriteOrFlushLeavesTheHistoryAndTheDocumentWorking
     for (bool flush : { false, true }) {
         FailingDisk.WritesUntilFailure = flush ? -1 : 0;
         FailingDisk.FailFlush = flush;
-        EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(); }), "Stream write error") << flush;
+        EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(); }),
+            "Cannot save file \"" + Path + "\". " + (flush ? "Input/output error" : "No space left on device")
+                + ". The file is as it was before the save.");
         EXPECT_EQ(Doc.History().SavedIndex(), 0);
         EXPECT_EQ(Doc.History().TopIndex(), 1);
         EXPECT_TRUE(Doc.Modified());
@@ -249,7 +251,8 @@ TEST_F(DocumentFileTest, ReadOnlyDocumentWithEditsFailsInPlaceButSavesUnderAnoth
     ASSERT_TRUE(Doc.ReadOnly());
     Doc.Save(); // nothing pending: nothing to write
     Edit(Doc, 0, { 0, 0, 0 });
-    EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(); }), "Stream write error");
+    EXPECT_EQ(MessageOf<EWriteError>([&] { Doc.Save(); }),
+        "Cannot save file \"" + Path + "\". It is open read-only. The file is as it was before the save.");
     EXPECT_TRUE(Doc.Modified());
     std::string copy = Dir.File("rescued.bin");
     Doc.Save(copy);

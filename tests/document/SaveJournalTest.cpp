@@ -37,15 +37,25 @@ protected:
         Shown = ADoc.Attach(ADoc.OpenStream(APath), APath);
     }
     void Edit(TDocumentFile& ADoc, int64_t AAddr, TBytes ANew) { RecordEdit(ADoc, AAddr, std::move(ANew)); }
-    // Saves with every write to the document's file failing for good, as a disk that died after
-    // the journal went out: the save can neither finish nor roll back, so the journal stays.
+    // A sealed journal beside a file that still holds its old bytes, as a crash right after the
+    // journal went out leaves them: the save runs on a disk that dies when the file is flushed,
+    // so it can neither finish nor put the old bytes back, the journal is left, and the file's
+    // old bytes are then written back by hand.
     void LeaveJournalBehind(TDocumentFile& ADoc)
     {
-        Disk.WritesUntilFailure = 1;
-        EXPECT_THROW(ADoc.Save(), EWriteError);
+        const TBytes old = ScratchDir::ReadAll(ADoc.FilePath());
+        Disk.FlushesUntilFailure = 1;
+        Disk.DiesOnFailure = true;
+        EXPECT_THROW(ADoc.Save(), ESaveFailed);
+        ASSERT_TRUE(ADoc.SaveUnfinished());
         Disk = {};
+        const std::string path = ADoc.FilePath();
+        ADoc.LeaveJournal();
         ADoc.Close();
         ASSERT_TRUE(std::filesystem::exists(JournalPath()));
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_EQ(pwrite(fd, old.data(), old.size(), 0), ssize_t(old.size()));
+        ::close(fd);
     }
     void Touch(const std::string& APath, int64_t AAddr, uint8_t AByte)
     {

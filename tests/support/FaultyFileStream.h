@@ -7,13 +7,20 @@
 #include <string>
 
 // What the disk under a stream does: the n-th write from now fails (0 = the next one) and so
-// does every later one, or every flush fails; with DiesOnFailure the first failed write takes
-// the flushes with it, as a disk (or a process) that stopped for good. Events lists the writes
-// (W) and flushes (F) in the order they happened.
+// does every later one (only that one with FailsOnce); every flush fails, or the n-th flush from
+// now and every later one; with DiesOnFailure the first failed write takes the flushes with it
+// and the first failed flush the writes, as a disk (or a process) that stopped for good. With
+// FullFrom the disk has no room for bytes at or past that offset of any file on it: a write
+// across it puts out the bytes before it and one past it fails, as on a full disk where bytes
+// already there can still be overwritten. Events lists the writes (W) and flushes (F) in the
+// order they happened.
 struct TDisk {
     int WritesUntilFailure = -1;
+    bool FailsOnce = false;
     bool FailFlush = false;
+    int FlushesUntilFailure = -1;
     bool DiesOnFailure = false;
+    int64_t FullFrom = -1;
     std::string Events;
 };
 
@@ -35,16 +42,31 @@ protected:
     {
         if (FDisk.WritesUntilFailure == 0) {
             FDisk.FailFlush = FDisk.FailFlush || FDisk.DiesOnFailure;
+            FDisk.WritesUntilFailure = FDisk.FailsOnce ? -1 : 0;
             errno = ENOSPC;
             return -1;
         }
         if (FDisk.WritesUntilFailure > 0)
             --FDisk.WritesUntilFailure;
+        if (FDisk.FullFrom >= 0 && AOffset + int64_t(ACount) > FDisk.FullFrom) {
+            if (AOffset >= FDisk.FullFrom) {
+                errno = ENOSPC;
+                return -1;
+            }
+            ACount = size_t(FDisk.FullFrom - AOffset);
+        }
         FDisk.Events += 'W';
         return TFileStream::SysPWrite(ABuffer, ACount, AOffset);
     }
     int SysFDataSync() override
     {
+        if (FDisk.FlushesUntilFailure == 0) {
+            FDisk.FailFlush = true;
+            if (FDisk.DiesOnFailure)
+                FDisk.WritesUntilFailure = 0;
+        } else if (FDisk.FlushesUntilFailure > 0) {
+            --FDisk.FlushesUntilFailure;
+        }
         if (FDisk.FailFlush) {
             errno = EIO;
             return -1;
