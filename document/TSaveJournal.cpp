@@ -204,8 +204,8 @@ TSaveJournal::TSaveJournal(const TStreamFactory& AFactory, TFileStream& AFile, c
     const TJournalIdentity identity = TJournalIdentity::Of(AFile, AFileName);
     const TJournalFolder folder;
     auto refuse = [&](const std::string& AReason) {
-        throw EWriteError(Format("Cannot save \"%s\" in place: its journal cannot be kept (%s). Nothing was written.",
-            AFileName.c_str(), AReason.c_str()));
+        // The save names the file and says that it was left as it was.
+        throw EWriteError(Format("Its journal cannot be kept (%s)", AReason.c_str()));
     };
     if (!folder.Usable())
         refuse(folder.Problem());

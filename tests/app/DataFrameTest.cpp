@@ -653,14 +653,20 @@ TEST_F(DataFrameTest, OpeningWithAJournalOthersCouldHaveMadeSaysItWasNotApplied)
     Open(Path);
     const std::vector<uint8_t> before = ScratchDir::ReadAll(Path);
     Type(TColumnType::ctOpcode, 0, 0, u"C");
-    // The journal goes out, then the disk stops for good and the journal is left on purpose.
-    disk.WritesUntilFailure = 1;
+    // The disk dies when the file is flushed, the journal is left on purpose, and the file's old
+    // bytes are written back by hand: a sealed journal beside an old file, as after a crash.
+    disk.FlushesUntilFailure = 1;
     disk.DiesOnFailure = true;
     EXPECT_THROW(Page.Save(), EWriteError);
     ASSERT_TRUE(Page.Document().SaveUnfinished());
     Page.Document().LeaveJournal();
     Page.Close();
     disk = {};
+    {
+        const int fd = ::open(Path.c_str(), O_WRONLY);
+        ASSERT_EQ(pwrite(fd, before.data(), before.size(), 0), ssize_t(before.size()));
+        ::close(fd);
+    }
     const std::string journal = [&] {
         TFileStream file(Path, TFileOpenMode::fmOpenRead);
         return TSaveJournal::PathFor(file, Path);

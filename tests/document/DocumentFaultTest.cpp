@@ -190,7 +190,11 @@ protected:
             Edit(at, { 0xE1, 0xE2, 0xE3, 0xE4 });
         Edited = ShownBytes();
     }
-    bool JournalThere() const { return std::filesystem::exists(TSaveJournal::PathFor(Path, StampOfPath(Path))); }
+    bool JournalThere() const
+    {
+        TFileStream file(Path, TFileOpenMode::fmOpenRead);
+        return std::filesystem::exists(TSaveJournal::PathFor(file, Path));
+    }
     std::string Message(const std::string& AState) const { return "Cannot save file \"" + Path + "\". " + AState; }
 
     const TBytes Stored = PatternBytes(4096);

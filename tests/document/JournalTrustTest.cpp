@@ -83,18 +83,26 @@ protected:
         TFileStream file(APath, TFileOpenMode::fmOpenRead);
         return TSaveJournal::PathFor(file, APath);
     }
-    // An in-place save of AEdit through the name AName whose writes to the file fail after its
-    // journal went out: the sealed journal stays, as after a crash.
+    // An in-place save of AEdit through the name AName on a disk that dies when the file is
+    // flushed, its journal left on purpose, and the file's old bytes written back by hand: the
+    // sealed journal beside an old file, as a crash right after the journal went out leaves them.
     void LeaveJournalBehind(const std::string& AName, const TBytes& AEdit = { 0xA1, 0xA2 })
     {
+        const TBytes old = ScratchDir::ReadAll(Path);
         TDocumentFile doc;
         Open(doc, AName);
         RecordEdit(doc, 100, AEdit);
-        Disk.WritesUntilFailure = 1;
-        EXPECT_THROW(doc.Save(), EWriteError);
+        Disk.FlushesUntilFailure = 1;
+        Disk.DiesOnFailure = true;
+        EXPECT_THROW(doc.Save(), ESaveFailed);
+        ASSERT_TRUE(doc.SaveUnfinished());
         Disk = {};
+        doc.LeaveJournal();
         doc.Close();
         ASSERT_TRUE(std::filesystem::exists(JournalOf(Path)));
+        const int fd = ::open(Path.c_str(), O_WRONLY);
+        ASSERT_EQ(pwrite(fd, old.data(), old.size(), 0), ssize_t(old.size()));
+        ::close(fd);
     }
 
     ScratchDir Dir;
@@ -297,9 +305,9 @@ TEST_F(JournalTrustTest, WithoutAHomeNothingFallsBackToASharedFolder)
     Open(doc, Path);
     RecordEdit(doc, 0, { 0x11 });
     EXPECT_EQ(MessageOf<EWriteError>([&] { doc.Save(); }),
-        "Cannot save \"" + Path
-            + "\" in place: its journal cannot be kept (neither XDG_STATE_HOME nor HOME names a folder of yours). "
-              "Nothing was written.");
+        "Cannot save file \"" + Path
+            + "\". Its journal cannot be kept (neither XDG_STATE_HOME nor HOME names a folder of yours). "
+              "The file is as it was before the save.");
     EXPECT_EQ(ScratchDir::ReadAll(Path), Old);
     EXPECT_THROW(doc.Save(Dir.File("copy.bin")), EUndoStoreUnavailable);
     EXPECT_FALSE(std::filesystem::exists(Dir.File("copy.bin")));
