@@ -108,8 +108,9 @@ public:
     bool Modifyed() const;
     // Records an edit that sets every selected byte to 0.
     void FillZeros();
-    // Copies the view's selection in AStyle to AClipboard as a long operation: over the size
-    // limit it is refused at once; cancelled, the clipboard keeps what it had.
+    // Copies the view's selection in AStyle to AClipboard, its text and the selected bytes, as a
+    // long operation: over the size limit it is refused at once; cancelled, the clipboard keeps
+    // what it had. Copy Address past its byte limit copies the address alone and says so.
     void CopySelected(TCopyStyle AStyle, IClipboard& AClipboard);
     // Records an edit that replaces the bytes at AAddress with ABytes (cut at the end of the
     // data), for a value's few bytes. Raises "Stream is read-only" on a read-only page.
