@@ -96,6 +96,7 @@ TPageFrame::TPageFrame(QWidget* AOwner)
         box.setDefaultButton(QMessageBox::Cancel);
         return box.exec() == QMessageBox::Save;
     };
+    InitPasteQuestions();
 }
 
 void TPageFrame::CreateChangedBar()
