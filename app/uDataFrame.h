@@ -129,8 +129,9 @@ public:
     // binary type (in AMode pmCaretColumn only), else its text as PasteText reads it.
     int64_t Paste(const QMimeData* AData, TPasteMode AMode = TPasteMode::pmCaretColumn);
     // Pastes AText: as hexadecimal bytes (pmHex, or the caret in the value column) or as
-    // characters in the view's code page (pmText, or the caret in the character column). Text
-    // that is not hexadecimal bytes is refused unless the user takes it as text (OnAskPasteAsText).
+    // characters in the view's code page (pmText, or the caret in a column of characters: the
+    // character column, and the value column in the Text mode). Text that is not hexadecimal
+    // bytes is refused unless the user takes it as text (OnAskPasteAsText).
     int64_t PasteText(const QString& AText, TPasteMode AMode = TPasteMode::pmCaretColumn);
     // Writes ABytes as one edit. A selection of more than one value is filled and never passed:
     // when ABytes is longer or shorter the user is asked first (OnAskPasteFit) whether to paste

@@ -67,8 +67,13 @@ int64_t TPageFrame::Paste(const QMimeData* AData, TPasteMode AMode)
     if (!Active() || !AData)
         return 0;
     QByteArray bytes;
-    if (AMode == TPasteMode::pmCaretColumn && ClipboardBytes(AData, bytes))
-        return PasteBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    if (AMode == TPasteMode::pmCaretColumn && ClipboardBytes(AData, bytes)) {
+        std::vector<uint8_t> copied(bytes.begin(), bytes.end());
+        // Let go of the array read from the clipboard before the edit takes the bytes, so that a
+        // long paste does not hold them twice.
+        bytes = QByteArray();
+        return PasteBytes(std::move(copied));
+    }
     return PasteText(AData->text(), AMode);
 }
 
@@ -80,8 +85,11 @@ int64_t TPageFrame::PasteText(const QString& AText, TPasteMode AMode)
         StatusMessage(QStringLiteral("The clipboard holds nothing to paste."));
         return 0;
     }
+    // The character column shows characters, and so does the value column in the Text mode.
+    const bool characters = FHexView->CaretPosData().Column == TColumnType::ctDescription
+        || FHexView->ByteViewMode() == TByteViewMode::bvmText;
     if (AMode == TPasteMode::pmCaretColumn)
-        AMode = FHexView->CaretPosData().Column == TColumnType::ctDescription ? TPasteMode::pmText : TPasteMode::pmHex;
+        AMode = characters ? TPasteMode::pmText : TPasteMode::pmHex;
     std::vector<uint8_t> bytes;
     if (AMode == TPasteMode::pmHex && !ParseHexPaste(AText.toStdU16String(), bytes)) {
         const QString shown = AText.size() > 40 ? AText.left(40) + QChar(0x2026) : AText;

@@ -138,12 +138,19 @@ TEST_F(CopyPasteTest, TextIsReadTheWayTheCaretsColumnShowsBytesOrAsChosen)
     }
 }
 
-TEST_F(CopyPasteTest, CharacterColumnEncodesWithThePagesCodePage)
+// Characters are encoded with the page's code page, also in the value column of the Text mode,
+// which shows characters too.
+TEST_F(CopyPasteTest, CharactersAreEncodedWithThePagesCodePage)
 {
     View().Encoder().SetEncodeType(TCharEncoderType::cetUnicode);
     PlaceCaret(0x40, TColumnType::ctDescription);
     EXPECT_EQ(Page.PasteText(QStringLiteral("Ab")), 4);
     EXPECT_EQ(Shown(0x40, 4), Bytes({ 'A', 0, 'b', 0 }));
+    View().SetByteViewMode(TByteViewMode::bvmText);
+    PlaceCaret(0x50, TColumnType::ctOpcode);
+    EXPECT_EQ(Page.PasteText(QStringLiteral("cafe")), 8);
+    EXPECT_EQ(Shown(0x50, 8), Bytes({ 'c', 0, 'a', 0, 'f', 0, 'e', 0 }));
+    EXPECT_TRUE(Questions.isEmpty());
 }
 
 TEST_F(CopyPasteTest, ASelectionBoundsThePasteAndADifferentSizeIsAskedFirst)
