@@ -11,8 +11,13 @@
 #include <functional>
 
 class IPageData;
+class QMimeData;
 class QMenu;
 class QWidget;
+
+// How a paste reads the clipboard: the copied bytes when it carries them, else its text the way
+// the caret's column shows bytes; or its text as characters, or as hexadecimal digits.
+enum class TPasteMode { pmCaretColumn, pmText, pmHex };
 
 class IHexEditorPage
 {
@@ -73,8 +78,9 @@ public:
     // Caret and selection to AAddress, its row centred, as a jump Backspace steps back from.
     virtual void GoToAddress(int64_t) { }
     virtual void SelectAll() { }
-    // Writes the clipboard text over the bytes from the selection start; the size never changes.
-    virtual void PasteText(const QString&) { }
+    // Writes the clipboard's bytes or text over the selection or from the caret; the size never
+    // changes.
+    virtual void Paste(const QMimeData*, TPasteMode) { }
     virtual void FindAll() { }
     virtual void ShowReplaceDialog() { }
 

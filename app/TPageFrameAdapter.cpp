@@ -201,9 +201,9 @@ void TPageFrameAdapter::SelectAll()
     FFrame->SelectAll();
 }
 
-void TPageFrameAdapter::PasteText(const QString& AText)
+void TPageFrameAdapter::Paste(const QMimeData* AData, TPasteMode AMode)
 {
-    FFrame->PasteText(AText);
+    FFrame->Paste(AData, AMode);
 }
 
 void TPageFrameAdapter::FindAll()

@@ -66,7 +66,7 @@ public:
     void LoadSelection(QStringList& AValue) const override;
     void GoToAddress(int64_t AAddress) override;
     void SelectAll() override;
-    void PasteText(const QString& AText) override;
+    void Paste(const QMimeData* AData, TPasteMode AMode) override;
     void FindAll() override;
     void ShowReplaceDialog() override;
 

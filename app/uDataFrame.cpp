@@ -101,6 +101,7 @@ TPageFrame::TPageFrame(QWidget* AOwner)
         box.setDefaultButton(QMessageBox::Cancel);
         return box.exec() == QMessageBox::Save;
     };
+    InitPasteQuestions();
 }
 
 void TPageFrame::CreateChangedBar()
@@ -632,6 +633,13 @@ void TPageFrame::CopySelected(TCopyStyle AStyle, IClipboard& AClipboard)
         "Copying as a Pascal array", "Copying as a C array", "Copying as assembler opcodes" };
     RunOperation(QString::fromUtf8(What[size_t(AStyle)]),
         [&](const TProgressFunc& AProgress) { ::CopySelected(*FHexView, AStyle, AClipboard, AProgress); });
+    const int64_t lo = std::min(FHexView->SelStart(), FHexView->SelEnd());
+    const int64_t selected = std::max(FHexView->SelStart(), FHexView->SelEnd()) - lo + 1;
+    if (AStyle == TCopyStyle::csAddress && lo >= 0 && selected > MaxAddressCopyBytes)
+        StatusMessage(QStringLiteral("The address was copied without the selected bytes: %1 are more than Copy "
+                                     "Address carries (%2).")
+                          .arg(QString::fromStdString(FormatByteSize(selected)),
+                              QString::fromStdString(FormatByteSize(MaxAddressCopyBytes))));
 }
 
 void TPageFrame::WriteBytes(int64_t AAddress, const std::vector<uint8_t>& ABytes)

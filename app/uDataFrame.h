@@ -2,6 +2,7 @@
 // shows it, the edit history with its change marks, and the bookmarks.
 #pragma once
 
+#include "app/IHexEditorPage.h"
 #include "app/uReplaceData.h"
 #include "document/TDataSearch.h"
 #include "document/TDocumentFile.h"
@@ -21,6 +22,7 @@
 
 class QFileSystemWatcher;
 class QLabel;
+class QMimeData;
 class IClipboard;
 class TKvHexView;
 class THexViewWidget;
@@ -116,8 +118,9 @@ public:
     bool Modifyed() const;
     // Records an edit that sets every selected byte to 0.
     void FillZeros();
-    // Copies the view's selection in AStyle to AClipboard as a long operation: over the size
-    // limit it is refused at once; cancelled, the clipboard keeps what it had.
+    // Copies the view's selection in AStyle to AClipboard, its text and the selected bytes, as a
+    // long operation: over the size limit it is refused at once; cancelled, the clipboard keeps
+    // what it had. Copy Address past its byte limit copies the address alone and says so.
     void CopySelected(TCopyStyle AStyle, IClipboard& AClipboard);
     // Records an edit that replaces the bytes at AAddress with ABytes (cut at the end of the
     // data), for a value's few bytes. Raises "Stream is read-only" on a read-only page.
@@ -129,11 +132,23 @@ public:
     void GoToAddress(int64_t AAddress);
     // Selects every byte of the data.
     void SelectAll();
-    // Writes the clipboard's AText over the bytes from the selection start (or the caret): as
-    // hexadecimal bytes when it is nothing else, else as text in the view's encoding. The size
-    // never changes: bytes past the end are left out, with a message saying how many. Returns
-    // the number of bytes written.
-    int64_t PasteText(const QString& AText);
+    // ---- uDataFramePaste.cpp ----
+    // Pastes AData over the bytes: the copied bytes themselves when it carries them under a
+    // binary type (in AMode pmCaretColumn only), else its text as PasteText reads it.
+    int64_t Paste(const QMimeData* AData, TPasteMode AMode = TPasteMode::pmCaretColumn);
+    // Pastes AText: as hexadecimal bytes (pmHex, or the caret in the value column) or as
+    // characters in the view's code page (pmText, or the caret in a column of characters: the
+    // character column, and the value column in the Text mode). Text that is not hexadecimal
+    // bytes is refused unless the user takes it as text (OnAskPasteAsText).
+    int64_t PasteText(const QString& AText, TPasteMode AMode = TPasteMode::pmCaretColumn);
+    // Writes ABytes as one edit. A selection of more than one value is filled and never passed:
+    // when ABytes is longer or shorter the user is asked first (OnAskPasteFit) whether to paste
+    // what fits. Otherwise the bytes go from the selection start or the caret, cut at the end of
+    // the data with a message saying how many were left out. Returns the bytes written.
+    int64_t PasteBytes(std::vector<uint8_t> ABytes);
+    // The questions of a paste, AMessage saying what happened; true to go on. Default: a box.
+    std::function<bool(const QString& AMessage)> OnAskPasteAsText;
+    std::function<bool(const QString& AMessage)> OnAskPasteFit;
     // Records one edit that writes ABytes at each of APlaces; false on a read-only page.
     bool ReplacePlaces(const std::vector<int64_t>& APlaces, const std::vector<uint8_t>& ABytes);
     // Marks every match of the search bytes as kept (asking for them when there are none).
@@ -187,6 +202,7 @@ private:
         const char16_t* AToken, int32_t& ATokenLen);
 
     void InitHexView();
+    void InitPasteQuestions();
     void RunReplaceCommand(TdlgReplaceData& ADialog, TdlgReplaceData::TCommand ACommand);
     TUndoRec UndoRecAt(int64_t AAddress) const;
     void PushUndo(TUndoRec ARec);

@@ -1,32 +1,14 @@
 // The document page's navigation and overwrite commands: going to an offset, selecting all,
-// pasting over the bytes, Find All and the replacements of the replace dialog.
+// Find All and the replacements of the replace dialog.
 #include "app/uDataFrame.h"
 
 #include "app/TPageSearch.h"
 #include "app/uReplaceData.h"
-#include "document/TOffsetInput.h"
-#include "view/TCharEncoder.h"
 #include "view/TKvHexView.h"
 
 #include <QLocale>
 
 #include <algorithm>
-
-namespace
-{
-
-// The bytes of pasted text in the view's encoding, one character at a time.
-std::vector<uint8_t> EncodedText(const TCharEncoder& AEncoder, const QString& AText)
-{
-    std::vector<uint8_t> bytes;
-    for (QChar c : AText) {
-        const std::vector<uint8_t> one = AEncoder.EncodeChar(c.unicode());
-        bytes.insert(bytes.end(), one.begin(), one.end());
-    }
-    return bytes;
-}
-
-} // namespace
 
 void TPageFrame::GoToAddress(int64_t AAddress)
 {
@@ -49,38 +31,6 @@ void TPageFrame::SelectAll()
     // Two addresses, whatever the size: nothing is read.
     FHexView->SelectAddressRange(0, FDoc.HighAddress() - 1);
     FHexView->Invalidate();
-}
-
-int64_t TPageFrame::PasteText(const QString& AText)
-{
-    if (!Active())
-        return 0;
-    if (ReadOnly())
-        throw EStreamError("Stream is read-only");
-    std::vector<uint8_t> bytes;
-    if (!ParseHexPaste(AText.toStdU16String(), bytes))
-        bytes = EncodedText(FHexView->Encoder(), AText);
-    int64_t at = std::min(FHexView->SelStart(), FHexView->SelEnd());
-    if (at < 0)
-        at = FHexView->CaretPosToAddress(FHexView->CaretPosData());
-    const int64_t room = FDoc.HighAddress() - at;
-    if (bytes.empty() || at < 0 || room <= 0)
-        return 0;
-    const int64_t left = std::max<int64_t>(int64_t(bytes.size()) - room, 0);
-    bytes.resize(size_t(int64_t(bytes.size()) - left));
-    const int64_t written = int64_t(bytes.size());
-    TUndoRec rec = UndoRecAt(at);
-    rec.Buff = std::move(bytes);
-    RunOperation(QStringLiteral("Pasting"), [&](const TProgressFunc& AProgress) {
-        ReportProgress(AProgress, 0, written);
-        PushUndo(std::move(rec));
-    });
-    FHexView->SelectAddressRange(at, at + written - 1);
-    if (left > 0)
-        StatusMessage(QStringLiteral("The paste reached the end of the data: %1 of its bytes were left out, "
-                                     "since pasting never changes the size.")
-                          .arg(QLocale(QLocale::English).toString(left)));
-    return written;
 }
 
 bool TPageFrame::ReplacePlaces(const std::vector<int64_t>& APlaces, const std::vector<uint8_t>& ABytes)

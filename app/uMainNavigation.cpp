@@ -39,7 +39,12 @@ void TdlgHexEditor::CreateNavigationCommands()
             { Keys(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z), Keys(Qt::ControlModifier | Qt::Key_Y) });
     AddCommand(QStringLiteral("acSelectAll"), edit, QStringLiteral("Select All"), 0,
         { Keys(Qt::ControlModifier | Qt::Key_A) });
-    AddCommand(QStringLiteral("acPaste"), edit, QStringLiteral("Paste"), 0, { Keys(Qt::ControlModifier | Qt::Key_V) });
+    // The tag is the paste mode: by the caret's column, as text, as hexadecimal digits.
+    AddCommand(QStringLiteral("acPaste"), edit, QStringLiteral("Paste"), int(TPasteMode::pmCaretColumn),
+        { Keys(Qt::ControlModifier | Qt::Key_V) });
+    AddCommand(QStringLiteral("acPasteText"), edit, QStringLiteral("Paste as Text"), int(TPasteMode::pmText),
+        { Keys(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_V) });
+    AddCommand(QStringLiteral("acPasteHex"), edit, QStringLiteral("Paste as Hex"), int(TPasteMode::pmHex));
     AddCommand(
         QStringLiteral("acGoTo"), search, QStringLiteral("Go To..."), 0, { Keys(Qt::ControlModifier | Qt::Key_G) });
     // The tag is the search style, as for the other find commands.
@@ -63,9 +68,11 @@ void TdlgHexEditor::CreateNavigationCommands()
 
     bind(
         QStringLiteral("acSelectAll"), [=](TCommand*) { page()->SelectAll(); }, hasData);
-    bind(
-        QStringLiteral("acPaste"), [=](TCommand*) { page()->PasteText(QGuiApplication::clipboard()->text()); },
-        [=] { return writable() && hasData(); });
+    for (const char* name : { "acPaste", "acPasteText", "acPasteHex" })
+        bind(
+            QString::fromLatin1(name),
+            [=](TCommand* C) { page()->Paste(QGuiApplication::clipboard()->mimeData(), TPasteMode(C->Tag())); },
+            [=] { return writable() && hasData(); });
     bind(
         QStringLiteral("acGoTo"), [this](TCommand*) { acGoToExecute(); }, hasData);
     bind(
@@ -121,6 +128,8 @@ void TdlgHexEditor::CreateNavigationMenus()
         edit->insertSeparator(before);
         insert(edit, before, QStringLiteral("acSelectAll"), tr("全选"), QStringLiteral("Select All"));
         insert(edit, before, QStringLiteral("acPaste"), tr("粘贴 (覆盖)"), pasteHint);
+        insert(edit, before, QStringLiteral("acPasteText"), tr("粘贴为文本"), QStringLiteral("Paste as Text"));
+        insert(edit, before, QStringLiteral("acPasteHex"), tr("粘贴为十六进制"), QStringLiteral("Paste as Hex"));
     }
     if (QMenu* search = TopMenu(menuBar(), tr("搜索"))) {
         // Behind the three find commands.
@@ -133,5 +142,7 @@ void TdlgHexEditor::CreateNavigationMenus()
     }
     FPopupMenu->addSeparator();
     AddEntry(FPopupMenu, QStringLiteral("acPaste"), tr("粘贴 (覆盖)"), pasteHint);
+    AddEntry(FPopupMenu, QStringLiteral("acPasteText"), tr("粘贴为文本"), QStringLiteral("Paste as Text"));
+    AddEntry(FPopupMenu, QStringLiteral("acPasteHex"), tr("粘贴为十六进制"), QStringLiteral("Paste as Hex"));
     AddEntry(FPopupMenu, QStringLiteral("acSelectAll"), tr("全选"), QStringLiteral("Select All"));
 }

@@ -1,12 +1,18 @@
 // Operations over ranges far larger than memory, on the real document page: a fill of a whole
 // 64 GiB file with its repaint, undo and redo of it, a save of a 1 GiB fill, and Copy Bytes of
-// 256 MiB. Their baselines run in the same process: one pread of 64 MiB, writing 1 GiB of zeros
-// the way dd does (1 MiB blocks over the file, then flushed), and the hex text built in a loop.
+// 256 MiB into the desktop clipboard. Their baselines run in the same process: one pread of
+// 64 MiB, writing 1 GiB of zeros the way dd does (1 MiB blocks over the file, then flushed), and
+// the hex text built in a loop.
 #include "BenchFiles.h"
 #include "BenchMain.h"
 #include "BenchPage.h"
 
+#include "app/TQtClipboard.h"
 #include "view/KvHexView.Actions.h"
+
+#include <QClipboard>
+
+#include <chrono>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -141,8 +147,11 @@ void BaselineBytesToHexText256MiB(benchmark::State& AState)
     AState.SetBytesProcessed(int64_t(AState.iterations()) * CopySize);
 }
 
-// Copy Bytes of a 256 MiB selection of a page-cached file. Peak memory is measured from the
-// resident size before the copy; the result is 512 Mi characters of two bytes.
+// Copy Bytes of a 256 MiB selection of a page-cached file, the whole command as a user runs
+// it: the page's copy into the desktop clipboard. Peak memory is measured from the resident size
+// before the copy; the text is 512 Mi characters of two bytes. The progress reports are timed:
+// how long after the command the first comes, and the longest stretch the window goes without
+// one (from the command to the first, between two, from the last to the end).
 void MetricCopyBytes256MiB(benchmark::State& AState)
 {
     const std::string path = benchfiles::RandomFile("random_256m.bin", CopySize);
@@ -151,6 +160,26 @@ void MetricCopyBytes256MiB(benchmark::State& AState)
         return;
     page.OpenAt(path, 0);
     page.View().SelectAddressRange(0, CopySize - 1);
+    using TClock = std::chrono::steady_clock;
+    TClock::time_point last;
+    double first = 0, gap = 0;
+    bool reported = false;
+    const auto lap = [&] {
+        const TClock::time_point now = TClock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - last).count();
+        gap = std::max(gap, ms);
+        last = now;
+        return ms;
+    };
+    page.Page().OnProgress = [&](const QString&) -> TProgressFunc {
+        return [&](int64_t, int64_t) {
+            const double ms = lap();
+            if (!reported)
+                first = std::max(first, ms);
+            reported = true;
+            return true;
+        };
+    };
     int64_t before = 0, peak = 0;
     for (auto _ : AState) {
         AState.PauseTiming();
@@ -160,14 +189,19 @@ void MetricCopyBytes256MiB(benchmark::State& AState)
             std::fputs("5", f);
             std::fclose(f);
         }
+        reported = false;
         AState.ResumeTiming();
-        std::u16string text;
-        SelectionCopyText(page.View(), TCopyStyle::csBytes, text);
-        benchmark::DoNotOptimize(text.data());
+        last = TClock::now();
+        page.Page().CopySelected(TCopyStyle::csBytes, TQtClipboard::Instance());
+        lap();
         peak = std::max(peak, benchfiles::StatusBytes("VmHWM:") - before);
     }
+    if (QApplication::clipboard()->text().size() != 2 * CopySize)
+        AState.SkipWithError("the clipboard does not hold the copy");
     AState.counters["peak_growth_MiB"] = double(peak) / double(MiB);
-    AState.counters["twice_result_MiB"] = double(2 * 2 * 2 * CopySize) / double(MiB);
+    AState.counters["text_MiB"] = double(2 * 2 * CopySize) / double(MiB);
+    AState.counters["first_progress_ms"] = first;
+    AState.counters["longest_gap_ms"] = gap;
     AState.SetBytesProcessed(int64_t(AState.iterations()) * CopySize);
 }
 

@@ -2,6 +2,8 @@
 // parsers that turn them into an address or bytes, with a message in words when they cannot.
 #pragma once
 
+#include "view/KvHexView.Common.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,9 +33,6 @@ struct TOffsetResult {
 };
 
 TOffsetResult ParseOffset(const TOffsetRequest& ARequest);
-
-// The value of a hexadecimal digit (either case), -1 for any other character.
-int HexDigitValue(char16_t c);
 
 // True, with the bytes, when AText is nothing but hexadecimal bytes: pairs of digits, each group
 // optionally prefixed with 0x, apart by blanks, commas or line breaks ("DE AD,0xBE\nEF",

@@ -14,7 +14,7 @@ import sys
 # or the name of a counter (one ending in _ms is milliseconds, in _MiB mebibytes, else MiB/s).
 # Kinds: "slower" = figure / baseline must stay at or below the target; "faster" = figure /
 # baseline must reach the target; "extra" = figure may exceed the baseline by the target in MiB;
-# "atmost" = the figure itself (no baseline) must stay at or below the target in MiB.
+# "atmost" = the figure itself (no baseline) must stay at or below the target, in the figure's unit.
 METRICS = [
     ("open 64 GiB sparse file + first frame (the pages it shows)",
      ("bench_page", "Metric/OpenFirstFrame", "time"), ("bench_page", "Baseline/Pread64MiB", "time"),
@@ -98,10 +98,16 @@ METRICS = [
      ("bench_large_ops", "Metric/CopyBytes256MiB/iterations:3/real_time", "wall"),
      ("bench_large_ops", "Baseline/BytesToHexText256MiB/real_time", "wall"),
      "BytesToHexText in a plain loop", "slower", 3.0),
-    ("  peak resident memory of that copy",
+    ("Copy Bytes of a 256 MiB selection: peak memory",
      ("bench_large_ops", "Metric/CopyBytes256MiB/iterations:3/real_time", "peak_growth_MiB"),
-     ("bench_large_ops", "Metric/CopyBytes256MiB/iterations:3/real_time", "twice_result_MiB"),
-     "2 x the result (1 GiB of text)", "extra", 64.0),
+     ("bench_large_ops", "Metric/CopyBytes256MiB/iterations:3/real_time", "text_MiB"),
+     "the text (512 Mi characters, 1 GiB)", "extra", 64.0),
+    ("  time to the first progress of that copy (wall clock)",
+     ("bench_large_ops", "Metric/CopyBytes256MiB/iterations:3/real_time", "first_progress_ms"), None,
+     "", "atmost", 500.0),
+    ("  longest stretch without progress in that copy (wall clock)",
+     ("bench_large_ops", "Metric/CopyBytes256MiB/iterations:3/real_time", "longest_gap_ms"), None,
+     "", "atmost", 500.0),
     ("launch to first painted frame, 64 GiB sparse file",
      ("bench_launch", "Metric/LaunchFirstFrame/iterations:15/manual_time", "quillon_ms"),
      ("bench_launch", "Metric/LaunchFirstFrame/iterations:15/manual_time", "minimal_ms"),
@@ -179,7 +185,7 @@ def row_for(runs, label, metric, base, base_label, kind, target):
     if kind == "atmost":
         if m is None:
             return [label, fmt(m, mu), "-", "-", "-", "NOT MEASURED"]
-        return [label, fmt(m, mu), "-", "-", f"<= {target:g} MiB", "yes" if m <= target else "NO"]
+        return [label, fmt(m, mu), "-", "-", f"<= {target:g} {mu}", "yes" if m <= target else "NO"]
     b, bu = figure(runs, base)
     if m is None or b is None or b == 0:
         return [label, fmt(m, mu), fmt(b, bu) + f" ({base_label})", "-", "-", "NOT MEASURED"]

@@ -422,6 +422,14 @@ Leave the journal: the save is completed the next time the file is opened.</tran
         <translation>Paste (Overwrite)</translation>
     </message>
     <message>
+        <source>粘贴为文本</source>
+        <translation>Paste as Text</translation>
+    </message>
+    <message>
+        <source>粘贴为十六进制</source>
+        <translation>Paste as Hex</translation>
+    </message>
+    <message>
         <source>查找上一个</source>
         <translation>Find Previous</translation>
     </message>

@@ -147,8 +147,40 @@ const char* StyleWords(TCopyStyle AStyle)
 // How often a long copy reports: every this many bytes.
 constexpr int64_t CopyBlockSize = 1024 * 1024;
 
-bool BytesAsText(TKvCustomHexView& AView, TCopyStyle AStyle, int64_t AFirstRow, int64_t ALastRow, std::u16string& AText,
-    const TCopyProgressFunc& AProgress)
+// Reads the bytes ABegin..AEnd of ARun (offsets within it) a block at a time and hands each to
+// AUse.
+template <class TUse>
+void ReadRun(TKvCustomHexView& AView, const TByteRun& ARun, int64_t ABegin, int64_t AEnd, std::vector<uint8_t>& ABlock,
+    const TUse& AUse)
+{
+    for (int64_t done = ABegin; done < AEnd;) {
+        const int64_t n = std::min<int64_t>(int64_t(ABlock.size()), AEnd - done);
+        AView.DataStream()->Seek(ARun.Offset + done, TSeekOrigin::soBeginning);
+        AView.DataStream()->ReadBuffer(ABlock.data(), n);
+        AUse(ABlock.data(), n, done);
+        done += n;
+    }
+}
+
+// Reads the whole of ARun a block at a time into AUse, reporting before every block but the
+// first (the caller reports the start); false when AProgress stopped it.
+template <class TUse>
+bool ReadRunReporting(
+    TKvCustomHexView& AView, const TByteRun& ARun, const TCopyProgressFunc& AProgress, const TUse& AUse)
+{
+    std::vector<uint8_t> block(size_t(std::min(ARun.Count, CopyBlockSize)));
+    for (int64_t done = 0; done < ARun.Count; done += CopyBlockSize) {
+        if (done > 0 && AProgress && !AProgress(done, ARun.Count))
+            return false;
+        ReadRun(AView, ARun, done, std::min(done + CopyBlockSize, ARun.Count), block, AUse);
+    }
+    return true;
+}
+
+// The byte formats: the text is sized once, written in place block by block, and is itself
+// where the bytes are read back from.
+bool BytesAsText(TKvCustomHexView& AView, TCopyStyle AStyle, int64_t AFirstRow, int64_t ALastRow,
+    IClipboard& AClipboard, const TCopyProgressFunc& AProgress)
 {
     const TByteRun run = SelectedRun(AView, AFirstRow, ALastRow);
     if (run.Count <= 0)
@@ -156,24 +188,19 @@ bool BytesAsText(TKvCustomHexView& AView, TCopyStyle AStyle, int64_t AFirstRow, 
     TByteTextWriter writer(AStyle, run.Count);
     if (run.Count > MaxCopyLength || writer.Length() > MaxCopyLength)
         RefuseTooLong(AStyle, run.Count, writer.Length(), "");
-    std::u16string text;
+    // The first report comes before the text is sized: from here on the window is looked after.
+    if (AProgress && !AProgress(0, run.Count))
+        return false;
     try {
-        writer.Start(text);
-        std::vector<uint8_t> block(size_t(std::min(run.Count, CopyBlockSize)));
-        for (int64_t done = 0; done < run.Count;) {
-            if (AProgress && !AProgress(done, run.Count))
-                return false;
-            const int64_t n = std::min<int64_t>(int64_t(block.size()), run.Count - done);
-            AView.DataStream()->Seek(run.Offset + done, TSeekOrigin::soBeginning);
-            AView.DataStream()->ReadBuffer(block.data(), n);
-            writer.Put(block.data(), n);
-            done += n;
-        }
+        writer.Start(AClipboard.ResizeText(writer.Length()));
+        if (!ReadRunReporting(AView, run, AProgress,
+                [&](const uint8_t* ABytes, int64_t ACount, int64_t) { writer.Put(ABytes, ACount); }))
+            return false;
     } catch (const std::bad_alloc&) {
         RefuseNoMemory(AStyle, run.Count);
     }
     writer.Finish();
-    AText = std::move(text);
+    AClipboard.Publish({ TCopiedBytesSource::cbsInText, AStyle, run.Count });
     return true;
 }
 
@@ -196,33 +223,145 @@ int64_t RowLineLength(TKvCustomHexView& AView)
 
 constexpr int64_t RowsPerReport = 65536;
 
-bool RowsAsText(TKvCustomHexView& AView, int64_t AFirstRow, int64_t ALastRow, std::u16string& AText,
+// The text copy of rows AFirstRow..ALastRow, written in place into the clipboard's text, sized
+// for full rows first; a comment column can only make it grow. The selected bytes are read
+// beside it, a block of rows at a time, into the clipboard's bytes.
+class TRowsCopy
+{
+public:
+    TRowsCopy(TKvCustomHexView& AView, int64_t AFirstRow, int64_t ALastRow, IClipboard& AClipboard)
+        : FView(AView)
+        , FFirstRow(AFirstRow)
+        , FLastRow(ALastRow)
+        , FClipboard(AClipboard)
+        , FRun(SelectedRun(AView, AFirstRow, ALastRow))
+        , FSelected(AView.SelectedRawLength())
+    {
+    }
+
+    bool Run(const TCopyProgressFunc& AProgress)
+    {
+        const int64_t estimate = (FLastRow - FFirstRow + 1) * RowLineLength(FView);
+        if (estimate > MaxCopyLength)
+            RefuseTooLong(TCopyStyle::csAsText, FSelected, estimate, "at least ");
+        if (AProgress && !AProgress(0, FRun.Count))
+            return false;
+        try {
+            Grow(estimate);
+            if (FRun.Count > 0) {
+                FBytes = FClipboard.ResizeBytes(FRun.Count);
+                FBlock.resize(size_t(std::min(FRun.Count, CopyBlockSize)));
+            }
+            for (int64_t r = FFirstRow; r <= FLastRow; ++r) {
+                if (r > FFirstRow && (r - FFirstRow) % RowsPerReport == 0) {
+                    ReadBytesBefore(r);
+                    if (AProgress && !AProgress(FBytesDone, FRun.Count))
+                        return false;
+                }
+                AppendRow(r);
+            }
+            ReadBytesBefore(FLastRow + 1);
+            FClipboard.ResizeText(FLength);
+        } catch (const std::bad_alloc&) {
+            RefuseNoMemory(TCopyStyle::csAsText, FSelected);
+        }
+        FClipboard.Publish({ FRun.Count > 0 ? TCopiedBytesSource::cbsHeld : TCopiedBytesSource::cbsNone,
+            TCopyStyle::csAsText, FRun.Count });
+        return true;
+    }
+
+private:
+    void Grow(int64_t ACapacity)
+    {
+        FCapacity = ACapacity;
+        FText = FClipboard.ResizeText(ACapacity);
+    }
+
+    void AppendRow(int64_t ARow)
+    {
+        FLine.Clear();
+        if (TAbstractPrimaryRowPainter* painter = FView.GetRowPainter(ARow))
+            painter->CopyRowAsText(FLine);
+        else
+            FLine.Append(CRLF);
+        const int64_t need = FLength + FLine.Length();
+        if (need > MaxCopyLength)
+            RefuseTooLong(TCopyStyle::csAsText, FSelected, need, "more than ");
+        if (need > FCapacity)
+            Grow(std::min(std::max(need, FCapacity + FCapacity / 4), MaxCopyLength));
+        FLine.WriteTo(FText + FLength);
+        FLength = need;
+    }
+
+    // The selected bytes up to the start of row ARow (to the end of the run past the last row).
+    void ReadBytesBefore(int64_t ARow)
+    {
+        int64_t end = FRun.Count;
+        if (ARow <= FLastRow)
+            end = std::clamp<int64_t>(
+                FView.RawData().GetDataAtRowIndex(ARow).DataOffset() - FRun.Offset, 0, FRun.Count);
+        if (end <= FBytesDone)
+            return;
+        ReadRun(FView, FRun, FBytesDone, end, FBlock, [this](const uint8_t* ABytes, int64_t ACount, int64_t AAt) {
+            std::copy(ABytes, ABytes + ACount, FBytes + AAt);
+        });
+        FBytesDone = end;
+    }
+
+    TKvCustomHexView& FView;
+    int64_t FFirstRow, FLastRow;
+    IClipboard& FClipboard;
+    TByteRun FRun;
+    int64_t FSelected;
+    TSimplyStringBuilder FLine;
+    char16_t* FText = nullptr;
+    int64_t FLength = 0, FCapacity = 0;
+    uint8_t* FBytes = nullptr;
+    int64_t FBytesDone = 0;
+    std::vector<uint8_t> FBlock;
+};
+
+// The address as the address column shows it, with the selected bytes beside it while they are
+// few enough to hold.
+bool AddressAsText(TKvCustomHexView& AView, int64_t AFirstRow, int64_t ALastRow, IClipboard& AClipboard,
     const TCopyProgressFunc& AProgress)
 {
-    const int64_t rows = ALastRow - AFirstRow + 1;
-    const int64_t estimate = rows * RowLineLength(AView);
-    const int64_t selected = AView.SelectedRawLength();
-    if (estimate > MaxCopyLength)
-        RefuseTooLong(TCopyStyle::csAsText, selected, estimate, "at least ");
-    TSimplyStringBuilder builder;
-    try {
-        builder.AppendInPlace(estimate);
-        for (int64_t r = AFirstRow; r <= ALastRow; ++r) {
-            if ((r - AFirstRow) % RowsPerReport == 0 && AProgress && !AProgress(r - AFirstRow, rows))
-                return false;
-            if (TAbstractPrimaryRowPainter* painter = AView.GetRowPainter(r))
-                painter->CopyRowAsText(builder);
-            else
-                builder.Append(CRLF);
-            if (builder.Length() > MaxCopyLength)
-                RefuseTooLong(TCopyStyle::csAsText, selected, builder.Length(), "more than ");
-        }
-    } catch (const std::bad_alloc&) {
-        RefuseNoMemory(TCopyStyle::csAsText, selected);
+    TAbstractPrimaryRowPainter* painter = AView.GetRowPainter(AView.SelectedRowIndex());
+    if (!painter)
+        return false;
+    const std::u16string text = painter->ColumnAsString(TColumnType::ctAddress);
+    std::copy(text.begin(), text.end(), AClipboard.ResizeText(int64_t(text.size())));
+    const TByteRun run = AView.DataStream() ? SelectedRun(AView, AFirstRow, ALastRow) : TByteRun {};
+    if (run.Count <= 0 || run.Count > MaxAddressCopyBytes) {
+        AClipboard.Publish({});
+        return true;
     }
-    AText = builder.TakeString();
+    if (AProgress && !AProgress(0, run.Count))
+        return false;
+    uint8_t* bytes = AClipboard.ResizeBytes(run.Count);
+    if (!ReadRunReporting(AView, run, AProgress, [&](const uint8_t* ABytes, int64_t ACount, int64_t AAt) {
+            std::copy(ABytes, ABytes + ACount, bytes + AAt);
+        }))
+        return false;
+    AClipboard.Publish({ TCopiedBytesSource::cbsHeld, TCopyStyle::csAddress, run.Count });
     return true;
 }
+
+// Whatever was prepared and not published is dropped, also when the copy fails.
+class TPreparedCopy
+{
+public:
+    explicit TPreparedCopy(IClipboard& AClipboard)
+        : FClipboard(AClipboard)
+    {
+    }
+    ~TPreparedCopy() { FClipboard.Discard(); }
+    TPreparedCopy(const TPreparedCopy&) = delete;
+    TPreparedCopy& operator=(const TPreparedCopy&) = delete;
+
+private:
+    IClipboard& FClipboard;
+};
 
 } // namespace
 
@@ -278,12 +417,17 @@ TByteTextWriter::TByteTextWriter(TCopyStyle AStyle, int64_t ACount)
     }
 }
 
+void TByteTextWriter::Start(char16_t* AText)
+{
+    FOut = AText;
+    FIndex = 0;
+    Write(FHead);
+}
+
 void TByteTextWriter::Start(std::u16string& AText)
 {
     AText.resize(size_t(FLength));
-    FOut = AText.data();
-    FIndex = 0;
-    Write(FHead);
+    Start(AText.data());
 }
 
 void TByteTextWriter::Write(std::u16string_view AText)
@@ -291,34 +435,55 @@ void TByteTextWriter::Write(std::u16string_view AText)
     FOut = std::copy(AText.begin(), AText.end(), FOut);
 }
 
+std::u16string_view TByteTextWriter::Before(int64_t AIndex) const
+{
+    switch (FStyle) {
+    case TCopyStyle::csCpp:
+        return u"0x";
+    case TCopyStyle::csPascal:
+        return u"$";
+    case TCopyStyle::csAsmOpcodes:
+        return AIndex % AsmEntriesPerLine == 0 ? u"    db $" : u", $";
+    default:
+        return {};
+    }
+}
+
+std::u16string_view TByteTextWriter::After(int64_t AIndex) const
+{
+    // ", " between two entries, a line break with the next line's indent after every 14th.
+    static constexpr std::u16string_view ArrayTail = u", \r\n    ";
+    switch (FStyle) {
+    case TCopyStyle::csCpp:
+    case TCopyStyle::csPascal: {
+        const bool comma = AIndex + 1 < FCount;
+        const bool lineEnd = (AIndex + 1) % ArrayEntriesPerLine == 0;
+        return ArrayTail.substr(comma ? 0 : 2, lineEnd ? std::u16string_view::npos : (comma ? 2 : 0));
+    }
+    case TCopyStyle::csAsmOpcodes:
+        return (AIndex + 1) % AsmEntriesPerLine == 0 ? std::u16string_view(CRLF) : std::u16string_view();
+    default:
+        return {};
+    }
+}
+
 void TByteTextWriter::Put(const uint8_t* ABytes, int64_t ACount)
 {
     static constexpr char16_t Digits[] = u"0123456789ABCDEF";
+    if (FStyle == TCopyStyle::csBytes) {
+        // The one style that is only digits: no pieces to look up around them.
+        for (int64_t k = 0; k < ACount; ++k) {
+            *FOut++ = Digits[ABytes[k] >> 4];
+            *FOut++ = Digits[ABytes[k] & 0x0F];
+        }
+        FIndex += ACount;
+        return;
+    }
     for (int64_t k = 0; k < ACount; ++k, ++FIndex) {
-        const uint8_t b = ABytes[k];
-        switch (FStyle) {
-        case TCopyStyle::csCpp:
-        case TCopyStyle::csPascal:
-            Write(FStyle == TCopyStyle::csCpp ? u"0x" : u"$");
-            break;
-        case TCopyStyle::csAsmOpcodes:
-            Write(FIndex % AsmEntriesPerLine == 0 ? u"    db $" : u", $");
-            break;
-        default:
-            break;
-        }
-        *FOut++ = Digits[b >> 4];
-        *FOut++ = Digits[b & 0x0F];
-        if (FStyle == TCopyStyle::csCpp || FStyle == TCopyStyle::csPascal) {
-            if (FIndex + 1 < FCount)
-                Write(u", ");
-            if ((FIndex + 1) % ArrayEntriesPerLine == 0) {
-                Write(CRLF);
-                Write(u"    ");
-            }
-        } else if (FStyle == TCopyStyle::csAsmOpcodes && (FIndex + 1) % AsmEntriesPerLine == 0) {
-            Write(CRLF);
-        }
+        Write(Before(FIndex));
+        *FOut++ = Digits[ABytes[k] >> 4];
+        *FOut++ = Digits[ABytes[k] & 0x0F];
+        Write(After(FIndex));
     }
 }
 
@@ -340,6 +505,22 @@ void TByteTextWriter::Finish()
     }
 }
 
+bool TByteTextWriter::ReadBack(std::u16string_view AText, uint8_t* ABytes) const
+{
+    if (int64_t(AText.size()) != FLength || AText.substr(0, FHead.size()) != FHead)
+        return false;
+    size_t at = FHead.size();
+    for (int64_t i = 0; i < FCount; ++i) {
+        at += Before(i).size();
+        const int hi = HexDigitValue(AText[at]), lo = HexDigitValue(AText[at + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        ABytes[i] = uint8_t(hi << 4 | lo);
+        at += 2 + After(i).size();
+    }
+    return true;
+}
+
 std::u16string BytesToCharArrayText(const uint8_t* ABytes, int32_t ACount)
 {
     return WriteAll(TCopyStyle::csCpp, ABytes, ACount);
@@ -357,37 +538,87 @@ std::u16string BytesToAsmText(const uint8_t* ABytes, int32_t ACount)
 
 // ---- copying a selection ---------------------------------------------------------------------
 
-bool SelectionCopyText(
-    TKvCustomHexView& AView, TCopyStyle AStyle, std::u16string& AText, const TCopyProgressFunc& AProgress)
+void CopySelected(
+    TKvCustomHexView& AView, TCopyStyle AStyle, IClipboard& AClipboard, const TCopyProgressFunc& AProgress)
 {
     const int64_t a = AView.SelStartPoint().RowIndex;
     const int64_t b = AView.SelEndPoint().RowIndex;
     if (a < 0 || b < 0)
-        return false;
+        return;
     const int64_t first = std::min(a, b), last = std::max(a, b);
+    TPreparedCopy prepared(AClipboard);
     switch (AStyle) {
-    case TCopyStyle::csAddress: {
-        TAbstractPrimaryRowPainter* painter = AView.GetRowPainter(AView.SelectedRowIndex());
-        if (!painter)
-            return false;
-        AText = painter->ColumnAsString(TColumnType::ctAddress);
-        return true;
-    }
+    case TCopyStyle::csAddress:
+        AddressAsText(AView, first, last, AClipboard, AProgress);
+        break;
     case TCopyStyle::csAsText:
-        return RowsAsText(AView, first, last, AText, AProgress);
+        TRowsCopy(AView, first, last, AClipboard).Run(AProgress);
+        break;
     default:
         if (!AView.DataStream())
             throw Exception("DataStream = nil");
-        return BytesAsText(AView, AStyle, first, last, AText, AProgress);
+        BytesAsText(AView, AStyle, first, last, AClipboard, AProgress);
+        break;
     }
 }
 
-void CopySelected(
-    TKvCustomHexView& AView, TCopyStyle AStyle, IClipboard& AClipboard, const TCopyProgressFunc& AProgress)
+bool SelectionCopyText(
+    TKvCustomHexView& AView, TCopyStyle AStyle, std::u16string& AText, const TCopyProgressFunc& AProgress)
 {
-    std::u16string text;
-    if (SelectionCopyText(AView, AStyle, text, AProgress))
-        AClipboard.SetAsText(text);
+    TMemoryClipboard clipboard;
+    CopySelected(AView, AStyle, clipboard, AProgress);
+    if (clipboard.Writes == 0)
+        return false;
+    AText = std::move(clipboard.Text);
+    return true;
+}
+
+// ---- clipboards ------------------------------------------------------------------------------
+
+void IClipboard::SetText(std::u16string_view AText, const TCopiedBytes& ABytes)
+{
+    std::copy(AText.begin(), AText.end(), ResizeText(int64_t(AText.size())));
+    Publish(ABytes);
+}
+
+char16_t* TMemoryClipboard::ResizeText(int64_t ALength)
+{
+    FText.resize(size_t(ALength));
+    return FText.data();
+}
+
+uint8_t* TMemoryClipboard::ResizeBytes(int64_t ALength)
+{
+    FBytes.resize(size_t(ALength));
+    return FBytes.data();
+}
+
+void TMemoryClipboard::Publish(const TCopiedBytes& ABytes)
+{
+    Text = std::move(FText);
+    FHeld = std::move(FBytes);
+    Bytes = ABytes;
+    ++Writes;
+    Discard();
+}
+
+void TMemoryClipboard::Discard()
+{
+    FText.clear();
+    FBytes.clear();
+}
+
+std::vector<uint8_t> TMemoryClipboard::PublishedBytes() const
+{
+    std::vector<uint8_t> bytes;
+    if (Bytes.Source == TCopiedBytesSource::cbsHeld)
+        bytes = FHeld;
+    if (Bytes.Source == TCopiedBytesSource::cbsInText) {
+        bytes.resize(size_t(Bytes.Count));
+        if (!TByteTextWriter(Bytes.Style, Bytes.Count).ReadBack(Text, bytes.data()))
+            bytes.clear();
+    }
+    return bytes;
 }
 
 // ---- THexViewCommandTarget -------------------------------------------------------------------

@@ -8,15 +8,64 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class TKvCustomHexView;
 
-// Where copied text goes; the platform puts it on the desktop clipboard as plain Unicode text.
+// Where the bytes a copy offers beside its text come from. The byte formats spell every byte
+// out, so their bytes are read back from the text when someone asks for them and cost nothing
+// until then; the text and address copies hold them (a view mode may round a value, and an
+// address says nothing of the bytes).
+enum class TCopiedBytesSource { cbsNone, cbsHeld, cbsInText };
+
+struct TCopiedBytes {
+    TCopiedBytesSource Source = TCopiedBytesSource::cbsNone;
+    // The format the text is in, for cbsInText.
+    TCopyStyle Style = TCopyStyle::csBytes;
+    int64_t Count = 0;
+};
+
+// Where copied text goes. A copy writes its text straight into the clipboard's own buffer, sized
+// once, so that a long text is never held twice; the bytes go beside it the same way.
 class IClipboard
 {
 public:
     virtual ~IClipboard() = default;
-    virtual void SetAsText(const std::u16string& AText) = 0;
+    // The text being prepared, made ALength characters long (what it held stays, the rest is
+    // not yet written); the copy fills it in place. The pointer lasts until the next call.
+    virtual char16_t* ResizeText(int64_t ALength) = 0;
+    // Room for the ALength bytes held beside the prepared text, filled in place.
+    virtual uint8_t* ResizeBytes(int64_t ALength) = 0;
+    // Puts the prepared text and its bytes on the clipboard, replacing what was there.
+    virtual void Publish(const TCopiedBytes& ABytes) = 0;
+    // Forgets what was prepared; the clipboard keeps what it had.
+    virtual void Discard() = 0;
+
+    // Prepares AText and publishes it with ABytes.
+    void SetText(std::u16string_view AText, const TCopiedBytes& ABytes = {});
+};
+
+// A clipboard in memory: what a copy makes, for code that wants the text itself.
+class TMemoryClipboard : public IClipboard
+{
+public:
+    char16_t* ResizeText(int64_t ALength) override;
+    uint8_t* ResizeBytes(int64_t ALength) override;
+    void Publish(const TCopiedBytes& ABytes) override;
+    void Discard() override;
+
+    // The bytes published last, read back from the text where they are spelt out in it.
+    std::vector<uint8_t> PublishedBytes() const;
+
+    std::u16string Text;
+    TCopiedBytes Bytes;
+    int Writes = 0;
+
+private:
+    std::u16string FText;
+    std::vector<uint8_t> FBytes;
+    std::vector<uint8_t> FHeld;
 };
 
 // What a copy action asks of its target.
@@ -59,13 +108,21 @@ public:
     TByteTextWriter(TCopyStyle AStyle, int64_t ACount);
     // The exact length of the whole text, known before a byte is read.
     int64_t Length() const { return FLength; }
-    // Sizes AText and writes the opening; then Put the ACount bytes in order, then Finish.
+    // Writes the opening at AText, which has room for Length() characters; then Put the ACount
+    // bytes in order, then Finish.
+    void Start(char16_t* AText);
     void Start(std::u16string& AText);
     void Put(const uint8_t* ABytes, int64_t ACount);
     void Finish();
+    // Reads the ACount bytes back from a whole text of this style and count, of Length()
+    // characters; false when it is not such a text.
+    bool ReadBack(std::u16string_view AText, uint8_t* ABytes) const;
 
 private:
     void Write(std::u16string_view AText);
+    // What stands before and after the two digits of byte AIndex.
+    std::u16string_view Before(int64_t AIndex) const;
+    std::u16string_view After(int64_t AIndex) const;
 
     TCopyStyle FStyle;
     int64_t FCount;
@@ -75,19 +132,24 @@ private:
     char16_t* FOut = nullptr;
 };
 
+// The most bytes Copy Address carries beside the address: it reads and holds them, which only
+// a paste of them afterwards pays for.
+constexpr int64_t MaxAddressCopyBytes = int64_t(64) << 20;
+
 // Told the bytes done of the total while a long copy runs; returning false stops the copy, which
 // then leaves the clipboard as it was.
 using TCopyProgressFunc = std::function<bool(int64_t ADone, int64_t ATotal)>;
 
-// The text of AView's selection in AStyle. False (and AText untouched) when there is nothing to
-// copy (no selection, an address row without painter, no byte selected) or AProgress stopped it.
-// A text past MaxCopyLength is refused, before any byte is read, with a message saying how much
-// was selected; running out of memory is said in words too.
-bool SelectionCopyText(
-    TKvCustomHexView& AView, TCopyStyle AStyle, std::u16string& AText, const TCopyProgressFunc& AProgress = {});
-// Puts that text on AClipboard, replacing what was there; does nothing when there is none.
+// Prepares the text of AView's selection in AStyle on AClipboard and publishes it with the
+// selected bytes; does nothing when there is nothing to copy (no selection, an address row
+// without painter, no byte selected) or AProgress stopped it (the clipboard then keeps what it
+// had). A text past MaxCopyLength is refused, before any byte is read, with a message saying
+// how much was selected; running out of memory is said in words too.
 void CopySelected(
     TKvCustomHexView& AView, TCopyStyle AStyle, IClipboard& AClipboard, const TCopyProgressFunc& AProgress = {});
+// The text that copy makes; false (and AText untouched) when it makes none.
+bool SelectionCopyText(
+    TKvCustomHexView& AView, TCopyStyle AStyle, std::u16string& AText, const TCopyProgressFunc& AProgress = {});
 
 // A view seen through the two command interfaces: copying goes to the given clipboard.
 class THexViewCommandTarget : public TObject, public IHexViewCopyAction, public IHexViewByteViewModeAction

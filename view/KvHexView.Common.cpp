@@ -625,6 +625,17 @@ std::u16string BytesToViewText(
     return result;
 }
 
+int HexDigitValue(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+
 std::u16string BytesToHexText(const uint8_t* ABytes, int32_t ACount, bool AInverted)
 {
     if (ABytes == nullptr || ACount <= 0)

@@ -199,6 +199,9 @@ TAddressMode AddressModeForSize(int64_t AFileSize);
 std::u16string BytesToViewText(const uint8_t* ABytes, int32_t ACount, const TValueMetric& AMetric,
                                TByteViewMode AMode, bool AFill = true);
 
+// The value of a hexadecimal digit (either case), -1 for any other character.
+int HexDigitValue(char16_t c);
+
 // Two upper-case hex digits per byte, without separators; AInverted lists the bytes in reverse.
 std::u16string BytesToHexText(const uint8_t* ABytes, int32_t ACount, bool AInverted = false);
 

@@ -49,16 +49,24 @@ std::u16string TSimplyStringBuilder::AsString(bool AInverted) const
         return FText;
     }
     std::u16string result(size_t(FLength), u'\0');
-    char16_t* dest = result.data();
-    auto copy = [&dest](const std::u16string& s) { dest = std::copy(s.begin(), s.end(), dest); };
-    if (AInverted) {
-        for (auto it = FData.rbegin(); it != FData.rend(); ++it)
-            copy(*it);
-    } else {
-        for (const std::u16string& s : FData)
-            copy(s);
+    if (!AInverted) {
+        WriteTo(result.data());
+        return result;
     }
+    char16_t* dest = result.data();
+    for (auto it = FData.rbegin(); it != FData.rend(); ++it)
+        dest = std::copy(it->begin(), it->end(), dest);
     return result;
+}
+
+void TSimplyStringBuilder::WriteTo(char16_t* ADest) const
+{
+    if (FInPlace) {
+        std::copy(FText.begin(), FText.end(), ADest);
+        return;
+    }
+    for (const std::u16string& s : FData)
+        ADest = std::copy(s.begin(), s.end(), ADest);
 }
 
 void TSimplyStringBuilder::AppendInPlace(int64_t ACapacity)

@@ -20,6 +20,9 @@ public:
     // All pieces in the order appended, or from the last appended to the first when AInverted.
     std::u16string AsString(bool AInverted = false) const;
 
+    // Writes the Length() characters of the joined text, in order, at ADest.
+    void WriteTo(char16_t* ADest) const;
+
     // From now on every piece goes straight into one text with room for ACapacity characters,
     // so a text of millions of rows keeps no string per row. Such a text joins in order only.
     void AppendInPlace(int64_t ACapacity);

@@ -62,7 +62,7 @@ protected:
         TQuillonApplication::ErrorBoxHandler = nullptr;
     }
     TPageFrame& FrameOf(int AIndex) { return static_cast<TPageFrameAdapter*>(Window->FrameAt(AIndex))->Frame(); }
-    // Answers the search dialog with fixed bytes and its messages silently.
+    // Answers the search dialog with fixed bytes, its messages silently, and a paste's questions.
     void AnswerSearches(TPageFrame& AFrame)
     {
         AFrame.PageSearch().OnGetSearchBuff = [](std::vector<uint8_t>& ABuff) {
@@ -70,6 +70,9 @@ protected:
             return true;
         };
         AFrame.PageSearch().OnMessage = [](const QString&) {};
+        // A paste asks before it takes text as characters or fills a selection partly: yes.
+        AFrame.OnAskPasteAsText = [](const QString&) { return true; };
+        AFrame.OnAskPasteFit = [](const QString&) { return true; };
         AFrame.OnReplaceDialog = [](TdlgReplaceData& ADialog) {
             ADialog.cbFindKind->setCurrentIndex(int(TdlgReplaceData::TInputKind::ikHex));
             ADialog.cbReplaceKind->setCurrentIndex(int(TdlgReplaceData::TInputKind::ikHex));

@@ -62,6 +62,8 @@ const TCommandRow CommandTable[] = {
     { "acGoTo", "Search", "Go To...", 0, "Ctrl+G" },
     { "acSelectAll", "Edit", "Select All", 0, "Ctrl+A" },
     { "acPaste", "Edit", "Paste", 0, "Ctrl+V" },
+    { "acPasteText", "Edit", "Paste as Text", 1, "Ctrl+Shift+V" },
+    { "acPasteHex", "Edit", "Paste as Hex", 2, "" },
     { "acFillZeros", "Edit", "Fill by Zeros", 0, "" },
     { "acChecksums", "Edit", "Checksums...", 0, "" },
     { "acDataInspector", "View", "Data Inspector", 0, "" },
@@ -164,9 +166,9 @@ TEST_F(CommandsTest, TableGivesEveryCommandItsCategoryCaptionTagAndShortcut)
         EXPECT_EQ(c->Tag(), row.Tag) << row.Name;
         EXPECT_EQ(c->shortcut(), QKeySequence::fromString(QString::fromLatin1(row.Shortcut))) << row.Name;
     }
-    // 12 file and edit commands, 6 encodings, 16 modes, 7 search, fill, 18 bookmarks, 7 view, 6 copy,
+    // 14 file and edit commands, 6 encodings, 16 modes, 7 search, fill, 18 bookmarks, 7 view, 6 copy,
     // checksums and the data inspector, read only, allow writing and clearing the recent files
-    EXPECT_EQ(Window->Commands().size(), 78);
+    EXPECT_EQ(Window->Commands().size(), 80);
     // Redo has a second shortcut.
     EXPECT_TRUE(Cmd("acRedo")->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Y"))));
 }
@@ -412,8 +414,8 @@ TEST_F(CommandsTest, MainMenuHoldsTheEntriesInOrder)
                 "最近的文件>", "-", "退出" } },
         { "最近的文件", { "清除列表" } },
         { "编辑",
-            { "撤销", "重做", "-", "全选", "粘贴 (覆盖)", "-", "字节复制", "文本复制", "地址复制", "数组复制>", "-",
-                "用0填充", "-", "校验和..." } },
+            { "撤销", "重做", "-", "全选", "粘贴 (覆盖)", "粘贴为文本", "粘贴为十六进制", "-", "字节复制", "文本复制",
+                "地址复制", "数组复制>", "-", "用0填充", "-", "校验和..." } },
         { "搜索",
             { "查找...", "查找下一个", "选择并查找下一个", "查找上一个", "查找全部", "替换...", "-", "转到...", "-",
                 "显示选择的..." } },
@@ -457,7 +459,7 @@ TEST_F(CommandsTest, ContextMenusHoldTheEntriesAndHints)
     QMenu* popup = Window->PopupMenu();
     EXPECT_EQ(Entries(popup),
         (QStringList { "复制字节", "复制文本", "复制地址", "复制数组>", "-", "从光标处偏移", "-", "用0填充", "-",
-            "设置书签>", "转到书签>", "-", "粘贴 (覆盖)", "全选" }));
+            "设置书签>", "转到书签>", "-", "粘贴 (覆盖)", "粘贴为文本", "粘贴为十六进制", "全选" }));
     QStringList hints;
     for (int i = 0; i < 3; ++i)
         hints << popup->actions()[i]->toolTip();

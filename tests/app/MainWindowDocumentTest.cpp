@@ -255,6 +255,30 @@ TEST_F(MainWindowKeysTest, KeysWithCtrlAltOrMetaNeverTypeIntoTheData)
     EXPECT_EQ(Contents(path), expected);
 }
 
+// Ctrl+C copies the rows as shown for a text editor, and the bytes for Ctrl+V: the paste writes
+// back the five bytes of "Hello", not the 141 characters of the row dump.
+TEST_F(MainWindowKeysTest, CtrlCThenCtrlVWritesBackExactlyTheBytesCopied)
+{
+    const QString path = MakeFile(QStringLiteral("hello.bin"), 0x200);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(0x100);
+    file.write("Hello");
+    file.close();
+    QWidget* widget = OpenWithFocus(path);
+    ActiveView().SelectAddressRange(0x100, 0x104);
+    Press(widget, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("0100 | 48 65 6C 6C 6F \u2026")))
+        << QGuiApplication::clipboard()->text().toStdString();
+    ActiveView().SelectAddressRange(0x180, 0x180);
+    Press(widget, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    ASSERT_TRUE(Run("acSave"));
+    QByteArray expected(0x200, '\x5A');
+    expected.replace(0x100, 5, "Hello");
+    expected.replace(0x180, 5, "Hello");
+    EXPECT_EQ(Contents(path), expected);
+}
+
 TEST_F(MainWindowKeysTest, TheSelectionFollowsTheCaretAcrossAHugeFile)
 {
     const QString path = Dir.filePath(QStringLiteral("huge.bin"));

@@ -57,14 +57,7 @@ protected:
         Page.OpenFile(QString::fromStdString(path));
     }
     // The shown bytes, edits included.
-    Bytes Shown(int64_t AAddress, int32_t ACount)
-    {
-        Bytes out = Bytes(size_t(ACount));
-        TStream* s = Page.Document().Buffer();
-        s->Seek(AAddress, TSeekOrigin::soBeginning);
-        out.resize(size_t(s->Read(out.data(), ACount)));
-        return out;
-    }
+    Bytes Shown(int64_t AAddress, int32_t ACount) { return ReadBytesAt(*Page.Document().Buffer(), AAddress, ACount); }
     TKvHexView& View() { return *Page.HexView(); }
     int64_t CaretAddress() { return View().CaretPosToAddress(View().CaretPosData()); }
 
@@ -126,19 +119,21 @@ TEST_F(PageEditCommandsTest, PasteOverwritesFromTheSelectionStartAsOneUndoStep)
         Bytes Expected; // the 8 bytes at 8 afterwards
         int64_t Written;
         bool Cut;
+        TPasteMode Mode;
     };
     const Case cases[] = {
-        { "DE AD BE EF", 10, { 8, 9, 0xDE, 0xAD, 0xBE, 0xEF, 14, 15 }, 4, false },
-        { "0xDE,0xAD\n", 8, { 0xDE, 0xAD, 10, 11, 12, 13, 14, 15 }, 2, false },
-        { "Hi!", 9, { 8, 'H', 'i', '!', 12, 13, 14, 15 }, 3, false },
-        { "0102030405", 13, { 8, 9, 10, 11, 12, 1, 2, 3 }, 3, true }, // 16 bytes: cut at the end
+        { "DE AD BE EF", 10, { 8, 9, 0xDE, 0xAD, 0xBE, 0xEF, 14, 15 }, 4, false, TPasteMode::pmCaretColumn },
+        { "0xDE,0xAD\n", 8, { 0xDE, 0xAD, 10, 11, 12, 13, 14, 15 }, 2, false, TPasteMode::pmCaretColumn },
+        { "Hi!", 9, { 8, 'H', 'i', '!', 12, 13, 14, 15 }, 3, false, TPasteMode::pmText },
+        { "0102030405", 13, { 8, 9, 10, 11, 12, 1, 2, 3 }, 3, true, TPasteMode::pmHex }, // cut at the end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Clipboard.toStdString());
         Open(PatternBytes(16), "paste" + std::to_string(c.At) + ".bin");
         Statuses.clear();
-        View().SelectAddressRange(c.At, c.At + 1);
-        EXPECT_EQ(Page.PasteText(c.Clipboard), c.Written);
+        // One value selected, as a click leaves it: a place to paste at, not a range to fill.
+        View().SelectAddressRange(c.At, c.At);
+        EXPECT_EQ(Page.PasteText(c.Clipboard, c.Mode), c.Written);
         EXPECT_EQ(Shown(8, 8), c.Expected);
         EXPECT_EQ(Page.Document().Buffer()->Size(), 16);
         EXPECT_EQ(Statuses.size(), c.Cut ? 1 : 0);

@@ -54,3 +54,11 @@ int64_t ZeroStream::Seek(int64_t AOffset, TSeekOrigin AOrigin)
     FPos = SeekTarget(FPos, AOffset, AOrigin);
     return FPos;
 }
+
+std::vector<uint8_t> ReadBytesAt(TStream& AStream, int64_t AAddress, int32_t ACount)
+{
+    std::vector<uint8_t> out(static_cast<size_t>(ACount));
+    AStream.Seek(AAddress, TSeekOrigin::soBeginning);
+    out.resize(size_t(AStream.Read(out.data(), ACount)));
+    return out;
+}

@@ -46,3 +46,6 @@ private:
     int64_t FSize;
     int64_t FPos = 0;
 };
+
+// The ACount bytes AStream gives from AAddress on, fewer where it ends.
+std::vector<uint8_t> ReadBytesAt(TStream& AStream, int64_t AAddress, int32_t ACount);

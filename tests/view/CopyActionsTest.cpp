@@ -12,16 +12,10 @@
 namespace
 {
 
-class RecordingClipboard : public IClipboard
+class RecordingClipboard : public TMemoryClipboard
 {
 public:
-    void SetAsText(const std::u16string& AText) override
-    {
-        Text = AText;
-        ++Writes;
-    }
-    std::u16string Text = u"(untouched)";
-    int Writes = 0;
+    RecordingClipboard() { Text = u"(untouched)"; }
 };
 
 std::u16string Seq(uint8_t AFirst, int ACount, const char16_t* APrefix, const char16_t* ASep)
@@ -279,7 +273,7 @@ private:
 
 } // namespace
 
-TEST(CopyFormatsTest, WriterKnowsTheExactLengthOfEveryByteStyleBeforeWriting)
+TEST(CopyFormatsTest, WriterKnowsTheExactLengthOfEveryByteStyleAndReadsItsBytesBack)
 {
     const auto bytes = Range(200);
     for (TCopyStyle style : { TCopyStyle::csBytes, TCopyStyle::csCpp, TCopyStyle::csPascal, TCopyStyle::csAsmOpcodes })
@@ -293,7 +287,18 @@ TEST(CopyFormatsTest, WriterKnowsTheExactLengthOfEveryByteStyleBeforeWriting)
             writer.Finish();
             EXPECT_EQ(int64_t(text.size()), writer.Length()) << int(style) << " " << count;
             EXPECT_EQ(text.find(u'\0'), std::u16string::npos) << int(style) << " " << count;
+            // The text spells out every byte: they read back from it exactly.
+            std::vector<uint8_t> back(static_cast<size_t>(count));
+            ASSERT_TRUE(writer.ReadBack(text, back.data())) << int(style) << " " << count;
+            EXPECT_TRUE(std::equal(back.begin(), back.end(), bytes.begin())) << int(style) << " " << count;
         }
+    // Anything but such a text is no source of bytes.
+    std::vector<uint8_t> back(3);
+    const TByteTextWriter three(TCopyStyle::csPascal, 3);
+    EXPECT_FALSE(three.ReadBack(BytesToConstArrayText(bytes.data(), 2), back.data()));
+    std::u16string bad = BytesToConstArrayText(bytes.data(), 3);
+    bad[bad.find(u'$') + 1] = u'G';
+    EXPECT_FALSE(three.ReadBack(bad, back.data()));
     TByteTextWriter big(TCopyStyle::csCpp, 3000000000LL);
     EXPECT_GT(big.Length(), MaxCopyLength);
 }
@@ -364,4 +369,19 @@ TEST_F(LargeCopyTest, CancelledCopyLeavesTheClipboardAndAFullOneReportsProgress)
     EXPECT_EQ(total, 3 << 20);
     ASSERT_EQ(Clipboard.Text.size(), size_t(6 << 20));
     EXPECT_EQ(Clipboard.Text.substr(Clipboard.Text.size() - 4), u"5A5A");
+}
+
+// Copy Address holds the selected bytes beside the address only while they are few; past that it
+// copies the address alone, without reading a byte.
+TEST_F(LargeCopyTest, AddressCopyCarriesTheBytesUpToItsLimit)
+{
+    Select(MaxAddressCopyBytes + 1);
+    CopySelected(View, TCopyStyle::csAddress, Clipboard);
+    EXPECT_EQ(Clipboard.Text, u"00000000");
+    EXPECT_EQ(Clipboard.Bytes.Source, TCopiedBytesSource::cbsNone);
+    EXPECT_EQ(Stream->Reads, 0);
+    Select(3 << 20);
+    CopySelected(View, TCopyStyle::csAddress, Clipboard);
+    EXPECT_EQ(Clipboard.Bytes.Source, TCopiedBytesSource::cbsHeld);
+    EXPECT_EQ(Clipboard.PublishedBytes(), std::vector<uint8_t>(size_t(3 << 20), 0x5A));
 }
