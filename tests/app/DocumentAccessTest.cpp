@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace
 {
@@ -363,6 +364,51 @@ TEST_F(DocumentAccessTest, AnAddressWidthTheDocumentsSizePickedIsNotKept)
     Window->RestoreSettings();
     Window->OpenDocument(MakeFile(QStringLiteral("small.bin"), 32));
     EXPECT_EQ(Window->ActiveFrame()->AddressMode(), TAddressMode::am8bit);
+}
+
+// A column width kept from a small file never cuts the addresses of a large one; a kept width
+// wider than the addresses need stays.
+TEST_F(DocumentAccessTest, AKeptAddressColumnWidthNeverHidesAddresses)
+{
+    const QString big = Dir.filePath(QStringLiteral("big64g.bin"));
+    QFile(big).open(QIODevice::WriteOnly);
+    ASSERT_EQ(::truncate(big.toLocal8Bit().constData(), int64_t(64) << 30), 0) << "a sparse 64 GiB file";
+    const int address = int(TColumnType::ctAddress);
+    struct TCase {
+        const char* What;
+        QString First;
+        int KeptWidth; // 0: as the first file fitted it
+        QString Second;
+        bool KeptWins;
+    };
+    const TCase cases[] = {
+        { "narrow after a small file", MakeFile(QStringLiteral("small.bin"), 32), 0, big, false },
+        { "narrowed by hand", big, 40, big, false },
+        { "widened by hand", MakeFile(QStringLiteral("tiny.bin"), 8), 900, big, true },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        CreateWindow([this] { return MakePage(); });
+        Window->RestoreSettings();
+        Window->OpenDocument(c.First);
+        if (c.KeptWidth > 0) {
+            QList<int> widths = Window->ActiveFrame()->ColumnWidths();
+            widths[address] = c.KeptWidth;
+            Window->ActiveFrame()->SetColumnWidths(widths);
+        }
+        const int kept = Window->ActiveFrame()->ColumnWidths()[address];
+        Window->SaveSettings();
+
+        CreateWindow([this] { return MakePage(); });
+        Window->RestoreSettings();
+        Window->OpenDocument(c.Second);
+        IHexEditorPage* page = Window->ActiveFrame();
+        const int shown = page->ColumnWidths()[address];
+        page->FitColumnsToBestSize();
+        const int fitted = page->ColumnWidths()[address];
+        EXPECT_EQ(shown, c.KeptWins ? kept : fitted) << "kept " << kept << ", fitted " << fitted;
+        EXPECT_GE(shown, fitted);
+    }
 }
 
 TEST_F(DocumentAccessTest, ADamagedSettingsFileGivesTheDefaults)
