@@ -481,6 +481,7 @@ void TPageFrame::Reload()
         return;
     const int64_t selStart = FHexView->SelStart(), selEnd = FHexView->SelEnd();
     const TCaretPosData caret = FHexView->CaretPosData();
+    const int64_t caretAddress = caret.RowIndex >= 0 ? FHexView->CaretPosToAddress(caret) : -1;
     const int64_t topRow = FHexView->CurrentVisibleRow();
     const std::array<int64_t, 10> bookmarks = FBookmarks;
     // The old handle goes first: it holds the lock the new one needs to open read-write.
@@ -494,11 +495,18 @@ void TPageFrame::Reload()
     const int64_t size = FDoc.HighAddress();
     if (topRow >= 0)
         FHexView->FocusOnRow(topRow, TCaretChangeMode::ccmNone);
-    if (caret.RowIndex >= 0 && FHexView->RowToAddress(caret.RowIndex, 0) < size)
-        FHexView->SetCaretPos(caret.Column, caret.RowIndex, caret.CharIndex);
-    if (selStart >= 0 && std::max(selStart, selEnd) < size) {
-        FHexView->SetSelStart(selStart);
-        FHexView->SetSelEnd(selEnd);
+    // Another program may have cut the file short: what pointed past the new end moves onto its
+    // last byte rather than staying on bytes that are gone.
+    const int64_t last = size - 1;
+    if (caretAddress >= 0 && last >= 0) {
+        if (caretAddress <= last)
+            FHexView->SetCaretPos(caret.Column, caret.RowIndex, caret.CharIndex);
+        else
+            FHexView->FocusOnAddress(last, TCaretChangeMode::ccmNone);
+    }
+    if (selStart >= 0 && selEnd >= 0 && last >= 0) {
+        FHexView->SetSelStart(std::min(selStart, last));
+        FHexView->SetSelEnd(std::min(selEnd, last));
     }
     for (int i = 0; i <= MaxBookMark; ++i) {
         FBookmarks[size_t(i)] = bookmarks[size_t(i)] < size ? bookmarks[size_t(i)] : -1;
