@@ -249,7 +249,6 @@ void TPageFrame::Close()
     FHighlight.Reset();
     FShrinkReported = false;
     FWriteDenial = TWriteDenial::wdNone;
-    FReadOnlyTypingReported = false;
     FChangedBar->hide();
     if (!FWatcher->files().isEmpty())
         FWatcher->removePaths(FWatcher->files());
@@ -298,6 +297,13 @@ QString TPageFrame::ReadOnlyReason() const
     }
 }
 
+bool TPageFrame::RecordsEdits() const
+{
+    if (!Active())
+        return false;
+    return !ReadOnly() || (FWriteDenial != TWriteDenial::wdNone && FWriteDenial != TWriteDenial::wdDevice);
+}
+
 void TPageFrame::SetReadOnly(bool AReadOnly)
 {
     if (!Active() || AReadOnly == ReadOnly())
@@ -316,7 +322,6 @@ void TPageFrame::SetReadOnly(bool AReadOnly)
             QStringLiteral("\"%1\" stays read-only. %2").arg(FileName(), QString::fromUtf8(e.what())).toStdString());
     }
     FWriteDenial = TWriteDenial::wdNone;
-    FReadOnlyTypingReported = false;
     FHexView->SetReadOnly(FDoc.ReadOnly());
     FHexView->Invalidate();
     ReportRecovery();
@@ -328,7 +333,7 @@ void TPageFrame::StatusMessage(const QString& AText)
         OnStatusMessage(AText);
 }
 
-// A read-only view swallows typed digits without a sign; say why, once per document.
+// A read-only view swallows typed digits without a sign; say why.
 bool TPageFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     if (AWatched == FHexViewWidget && AEvent->type() == QEvent::KeyPress) {
@@ -336,7 +341,7 @@ bool TPageFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
         const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint()
             && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if (typing && Active() && ReadOnly())
-            ReportReadOnlyTyping();
+            ReportReadOnly();
     }
     return QWidget::eventFilter(AWatched, AEvent);
 }
@@ -349,11 +354,10 @@ void TPageFrame::hideEvent(QHideEvent* AEvent)
     QWidget::hideEvent(AEvent);
 }
 
-void TPageFrame::ReportReadOnlyTyping()
+// Every refused edit says why: a note shown once would be gone by the next attempt, and the
+// status bar shows the same note again without a flicker.
+void TPageFrame::ReportReadOnly()
 {
-    if (FReadOnlyTypingReported)
-        return;
-    FReadOnlyTypingReported = true;
     StatusMessage(QStringLiteral("\"%1\" is read-only: %2.").arg(FileName(), ReadOnlyReason()));
 }
 
@@ -570,8 +574,8 @@ void TPageFrame::FillZeros()
 {
     if (!Active())
         return;
-    if (ReadOnly()) {
-        ReportReadOnlyTyping();
+    if (!RecordsEdits()) {
+        ReportReadOnly();
         return;
     }
     const int64_t lo = std::min(FHexView->SelStart(), FHexView->SelEnd());

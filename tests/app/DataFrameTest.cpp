@@ -157,8 +157,8 @@ TEST_F(DataFrameTest, SecondPageOnAFileOpenReadWriteIsReadOnlyAndTypingChangesNo
     EXPECT_FALSE(second.Modifyed());
 }
 
-// A read-only page tells why: typing or filling says so once in the status bar, and saving in
-// place says who holds the file instead of a bare write error.
+// A read-only page tells why: every refused key says so in the status bar, and saving in place
+// says who holds the file instead of a bare write error.
 TEST_F(DataFrameTest, ReadOnlyPageExplainsItselfWhenTypedIntoAndSaved)
 {
     Open(Path);
@@ -173,13 +173,15 @@ TEST_F(DataFrameTest, ReadOnlyPageExplainsItselfWhenTypedIntoAndSaved)
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (key - 'A'), Qt::NoModifier, QString(QChar(key)));
         QCoreApplication::sendEvent(second.HexViewWidget(), &press);
     }
-    EXPECT_EQ(notes, QStringList { "\"doc.bin\" is read-only: another page or program holds it." });
+    const QString note = "\"doc.bin\" is read-only: another page or program holds it.";
+    EXPECT_EQ(notes, (QStringList { note, note })) << "each refused key says why";
 
     second.HexView()->SetSelStart(0);
     second.HexView()->SetSelEnd(3);
+    // A fill is recorded all the same: Save As can keep it, saving in place cannot.
     second.FillZeros();
-    EXPECT_FALSE(second.Modifyed()) << "a fill is an edit too, and refused";
-    EXPECT_EQ(notes.size(), 1) << "told once, not once more for the fill";
+    EXPECT_TRUE(second.Modifyed());
+    EXPECT_EQ(notes.size(), 2);
     try {
         second.Save();
         FAIL() << "saving a read-only page in place must fail";
