@@ -63,6 +63,8 @@ public:
     virtual bool UndoPresent() const = 0;
     virtual bool RedoPresent() const = 0;
     virtual void FillZeros() = 0;
+    // The page records Fill by Zeros and lets it be undone and redone.
+    virtual bool RecordsEdits() const { return Active() && !ReadOnly(); }
     // A long operation of the page runs; commands that would collide with it stay disabled.
     virtual bool Busy() const { return false; }
     virtual bool BookmarkPresent(int AIndex) const = 0;

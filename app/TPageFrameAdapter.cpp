@@ -60,6 +60,11 @@ bool TPageFrameAdapter::ReadOnly() const
     return FFrame->Active() && FFrame->ReadOnly();
 }
 
+bool TPageFrameAdapter::RecordsEdits() const
+{
+    return FFrame->RecordsEdits();
+}
+
 bool TPageFrameAdapter::Modifyed() const
 {
     return FFrame->Modifyed();

@@ -57,6 +57,7 @@ public:
     bool UndoPresent() const override;
     bool RedoPresent() const override;
     void FillZeros() override;
+    bool RecordsEdits() const override;
     bool Busy() const override;
     bool BookmarkPresent(int AIndex) const override;
     bool CanToggleBookmark() const override;

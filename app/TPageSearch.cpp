@@ -128,6 +128,17 @@ void TPageSearch::AddSelection(int32_t ATag, int64_t AFirst, int64_t ALast, TCol
     FView.Selections().Add(ATag, AFirst, ALast, AColor);
 }
 
+bool TPageSearch::HasSelection(int32_t ATag, int64_t AFirst, int64_t ALast)
+{
+    const TSelections& list = FView.Selections();
+    for (int32_t i = 0; i < list.Count(); ++i) {
+        const TSelection s = list.GetItem(i);
+        if (s.Tag == ATag && s.SelStart == AFirst && s.SelEnd == ALast)
+            return true;
+    }
+    return false;
+}
+
 bool TPageSearch::IsDarkMode()
 {
     return FView.ColorMap().IsDarkMode();

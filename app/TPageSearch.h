@@ -65,6 +65,7 @@ private:
     template <class F> auto Run(F ACommand) -> decltype(ACommand());
     void DropSelectionsAtTag(int32_t ATag) override;
     void AddSelection(int32_t ATag, int64_t AFirst, int64_t ALast, TColor AColor) override;
+    bool HasSelection(int32_t ATag, int64_t AFirst, int64_t ALast) override;
     bool IsDarkMode() override;
     void FocusOnAddress(int64_t AAddress) override;
     void ShowSearchMessage(const std::u16string& AText) override;

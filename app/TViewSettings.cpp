@@ -5,6 +5,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -61,8 +63,16 @@ void TViewSettings::ApplyToDocument(IHexEditorPage& APage) const
     if (APage.Active() && AddressMode > APage.AddressMode())
         APage.SetAddressMode(AddressMode);
     APage.FitColumnsToBestSize();
-    if (ColumnWidths.size() == ColumnCount)
-        APage.SetColumnWidths(ColumnWidths);
+    if (ColumnWidths.size() != ColumnCount)
+        return;
+    // A width kept from a smaller file would cut this one's addresses and the caption short:
+    // the address column keeps the width it fits to unless the kept one is wider.
+    QList<int> widths = ColumnWidths;
+    const int address = int(TColumnType::ctAddress);
+    const QList<int> fitted = APage.ColumnWidths();
+    if (address < fitted.size())
+        widths[address] = std::max(widths[address], fitted[address]);
+    APage.SetColumnWidths(widths);
 }
 
 std::optional<TViewSettings> TViewSettings::Read(const QSettings& ASettings)

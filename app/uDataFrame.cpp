@@ -264,7 +264,6 @@ void TPageFrame::Close()
     FHighlight.Reset();
     FShrinkReported = false;
     FWriteDenial = TWriteDenial::wdNone;
-    FReadOnlyTypingReported = false;
     FChangedBar->hide();
     if (!FWatcher->files().isEmpty())
         FWatcher->removePaths(FWatcher->files());
@@ -313,6 +312,13 @@ QString TPageFrame::ReadOnlyReason() const
     }
 }
 
+bool TPageFrame::RecordsEdits() const
+{
+    if (!Active())
+        return false;
+    return !ReadOnly() || (FWriteDenial != TWriteDenial::wdNone && FWriteDenial != TWriteDenial::wdDevice);
+}
+
 void TPageFrame::SetReadOnly(bool AReadOnly)
 {
     if (!Active() || AReadOnly == ReadOnly())
@@ -331,7 +337,6 @@ void TPageFrame::SetReadOnly(bool AReadOnly)
             QStringLiteral("\"%1\" stays read-only. %2").arg(FileName(), QString::fromUtf8(e.what())).toStdString());
     }
     FWriteDenial = TWriteDenial::wdNone;
-    FReadOnlyTypingReported = false;
     FHexView->SetReadOnly(FDoc.ReadOnly());
     FHexView->Invalidate();
     ReportRecovery();
@@ -343,7 +348,7 @@ void TPageFrame::StatusMessage(const QString& AText)
         OnStatusMessage(AText);
 }
 
-// A read-only view swallows typed digits without a sign; say why, once per document.
+// A read-only view swallows typed digits without a sign; say why.
 bool TPageFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     if (AWatched == FHexViewWidget && AEvent->type() == QEvent::KeyPress) {
@@ -351,7 +356,7 @@ bool TPageFrame::eventFilter(QObject* AWatched, QEvent* AEvent)
         const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint()
             && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
         if (typing && Active() && ReadOnly())
-            ReportReadOnlyTyping();
+            ReportReadOnly();
     }
     return QWidget::eventFilter(AWatched, AEvent);
 }
@@ -364,11 +369,10 @@ void TPageFrame::hideEvent(QHideEvent* AEvent)
     QWidget::hideEvent(AEvent);
 }
 
-void TPageFrame::ReportReadOnlyTyping()
+// Every refused edit says why: a note shown once would be gone by the next attempt, and the
+// status bar shows the same note again without a flicker.
+void TPageFrame::ReportReadOnly()
 {
-    if (FReadOnlyTypingReported)
-        return;
-    FReadOnlyTypingReported = true;
     StatusMessage(QStringLiteral("\"%1\" is read-only: %2.").arg(FileName(), ReadOnlyReason()));
 }
 
@@ -525,6 +529,7 @@ void TPageFrame::Reload()
         return;
     const int64_t selStart = FHexView->SelStart(), selEnd = FHexView->SelEnd();
     const TCaretPosData caret = FHexView->CaretPosData();
+    const int64_t caretAddress = caret.RowIndex >= 0 ? FHexView->CaretPosToAddress(caret) : -1;
     const int64_t topRow = FHexView->CurrentVisibleRow();
     const std::array<int64_t, 10> bookmarks = FBookmarks;
     // The old handle goes first: it holds the lock the new one needs to open read-write.
@@ -538,11 +543,18 @@ void TPageFrame::Reload()
     const int64_t size = FDoc.HighAddress();
     if (topRow >= 0)
         FHexView->FocusOnRow(topRow, TCaretChangeMode::ccmNone);
-    if (caret.RowIndex >= 0 && FHexView->RowToAddress(caret.RowIndex, 0) < size)
-        FHexView->SetCaretPos(caret.Column, caret.RowIndex, caret.CharIndex);
-    if (selStart >= 0 && std::max(selStart, selEnd) < size) {
-        FHexView->SetSelStart(selStart);
-        FHexView->SetSelEnd(selEnd);
+    // Another program may have cut the file short: what pointed past the new end moves onto its
+    // last byte rather than staying on bytes that are gone.
+    const int64_t last = size - 1;
+    if (caretAddress >= 0 && last >= 0) {
+        if (caretAddress <= last)
+            FHexView->SetCaretPos(caret.Column, caret.RowIndex, caret.CharIndex);
+        else
+            FHexView->FocusOnAddress(last, TCaretChangeMode::ccmNone);
+    }
+    if (selStart >= 0 && selEnd >= 0 && last >= 0) {
+        FHexView->SetSelStart(std::min(selStart, last));
+        FHexView->SetSelEnd(std::min(selEnd, last));
     }
     for (int i = 0; i <= MaxBookMark; ++i) {
         FBookmarks[size_t(i)] = bookmarks[size_t(i)] < size ? bookmarks[size_t(i)] : -1;
@@ -606,8 +618,8 @@ void TPageFrame::FillZeros()
 {
     if (!Active())
         return;
-    if (ReadOnly()) {
-        ReportReadOnlyTyping();
+    if (!RecordsEdits()) {
+        ReportReadOnly();
         return;
     }
     const int64_t lo = std::min(FHexView->SelStart(), FHexView->SelEnd());

@@ -105,6 +105,10 @@ public:
     void SetReadOnly(bool AReadOnly);
     // The document is a block device: a disk, a partition or a loop device.
     bool BlockDevice() const { return FDoc.BlockDevice(); }
+    // The page records Fill by Zeros and its undo and redo: it is writable, or read-only only
+    // because its file could not be had for writing, where Save As keeps what was recorded. A
+    // page made read-only on purpose and a device not yet allowed writing refuse every edit.
+    bool RecordsEdits() const;
     // Why the document is read-only, in words; empty while it may be written.
     QString ReadOnlyReason() const;
     // True when the document is the file APath names, through any link.
@@ -214,7 +218,7 @@ private:
     void AfterSave(const QString& AFilePath);
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
     void hideEvent(QHideEvent* AEvent) override;
-    void ReportReadOnlyTyping();
+    void ReportReadOnly();
     void StatusMessage(const QString& AText);
     void SaveChangedFile(const EFileChanged& AError);
     void CreateChangedBar();
@@ -230,7 +234,6 @@ private:
     TRowChangeFlags FHighlight;
     bool FShrinkReported = false;
     TWriteDenial FWriteDenial = TWriteDenial::wdNone;
-    bool FReadOnlyTypingReported = false;
     QFileSystemWatcher* FWatcher = nullptr;
     QWidget* FChangedBar = nullptr;
     // The file as it was when the user chose to keep the edits: that change is not told again.

@@ -38,7 +38,7 @@ bool TPageFrame::ReplacePlaces(const std::vector<int64_t>& APlaces, const std::v
     if (!Active() || APlaces.empty())
         return false;
     if (ReadOnly()) {
-        StatusMessage(QStringLiteral("\"%1\" is read-only: %2.").arg(FileName(), ReadOnlyReason()));
+        ReportReadOnly();
         return false;
     }
     TUndoRec rec = TUndoRec::Replace(APlaces, ABytes);

@@ -229,11 +229,19 @@ void TdlgHexEditor::BindCommandRules()
     };
 
     bind(
-        QStringLiteral("acUndo"), [=, this](TCommand*) { page()->Undo(); },
-        [=, this](TCommand* C) { C->setEnabled(PageActive() && !page()->ReadOnly() && page()->UndoPresent()); });
+        QStringLiteral("acUndo"),
+        [=, this](TCommand*) {
+            page()->Undo();
+            UpdateStatusBar();
+        },
+        [=, this](TCommand* C) { C->setEnabled(PageActive() && page()->RecordsEdits() && page()->UndoPresent()); });
     bind(
-        QStringLiteral("acRedo"), [=, this](TCommand*) { page()->Redo(); },
-        [=, this](TCommand* C) { C->setEnabled(PageActive() && !page()->ReadOnly() && page()->RedoPresent()); });
+        QStringLiteral("acRedo"),
+        [=, this](TCommand*) {
+            page()->Redo();
+            UpdateStatusBar();
+        },
+        [=, this](TCommand* C) { C->setEnabled(PageActive() && page()->RecordsEdits() && page()->RedoPresent()); });
 
     bind(
         QStringLiteral("acOpen"), [this](TCommand*) { acOpenExecute(); }, nullptr);
@@ -298,7 +306,9 @@ void TdlgHexEditor::BindCommandRules()
 
     bind(
         QStringLiteral("acFillZeros"), [=, this](TCommand*) { page()->FillZeros(); },
-        [=, this](TCommand* C) { C->setEnabled(PageActive() && page()->SelStart() != page()->SelEnd()); });
+        [=, this](TCommand* C) {
+            C->setEnabled(PageActive() && page()->RecordsEdits() && page()->SelStart() != page()->SelEnd());
+        });
 
     for (int n = 1; n <= 9; ++n) {
         bind(
@@ -311,7 +321,11 @@ void TdlgHexEditor::BindCommandRules()
 
     for (const char* name : { "acViewDisplayHex", "acViewDisplayInt" })
         bind(
-            name, [=, this](TCommand* C) { page()->SetAddressView(TAddressView(C->Tag())); },
+            name,
+            [=, this](TCommand* C) {
+                page()->SetAddressView(TAddressView(C->Tag()));
+                UpdateStatusBar();
+            },
             [=, this](TCommand* C) {
                 C->setEnabled(PageActive());
                 C->setChecked(PageActive() && int(page()->AddressView()) == C->Tag());

@@ -42,6 +42,7 @@ public:
     }
     void DropSelectionsAtTag(int32_t) override { }
     void AddSelection(int32_t, int64_t, int64_t, TColor) override { ++Found; }
+    bool HasSelection(int32_t, int64_t, int64_t) override { return false; }
     bool IsDarkMode() override { return false; }
     void FocusOnAddress(int64_t) override { }
     void ShowSearchMessage(const std::u16string& AText) override { Message = AText; }

@@ -50,7 +50,7 @@ void TDataSearch::SetSearchBuff(const std::vector<uint8_t>& ABuff, bool AIgnoreC
     FSearchBuff = ABuff;
     FIgnoreCase = AIgnoreCase;
     FCurrent = -1;
-    FFirstFound = -1;
+    FInRound = false;
     FHasSearchResult = false;
     FKeptCount = 0;
     FActive = !FSearchBuff.empty();
@@ -80,12 +80,20 @@ void TDataSearch::Search(TSearchStyle ASearchStyle)
             FHost.ShowSearchMessage(KeptListFull);
             return;
         }
-        ++FKeptCount;
-        FHost.DropSelectionsAtTag(SearchCurrentTag);
-        FHost.AddSelection(SearchKeptTag, FCurrent, FCurrent + int64_t(FSearchBuff.size()) - 1,
-            GetSearchColor(false, FHost.IsDarkMode()));
+        KeepCurrentMatch();
     }
     DoSearch(backward);
+}
+
+void TDataSearch::KeepCurrentMatch()
+{
+    const int64_t last = FCurrent + int64_t(FSearchBuff.size()) - 1;
+    FHost.DropSelectionsAtTag(SearchCurrentTag);
+    // A match kept before (by Find All or an earlier round) is kept once.
+    if (FHost.HasSelection(SearchKeptTag, FCurrent, last))
+        return;
+    ++FKeptCount;
+    FHost.AddSelection(SearchKeptTag, FCurrent, last, GetSearchColor(false, FHost.IsDarkMode()));
 }
 
 bool TDataSearch::CaretOnCurrentMatch()
@@ -94,21 +102,54 @@ bool TDataSearch::CaretOnCurrentMatch()
     return FCurrent >= 0 && (caret < 0 || (caret >= FCurrent && caret < FCurrent + int64_t(FSearchBuff.size())));
 }
 
-// Find Next goes on behind the current match while the caret is still on it, else from the caret.
-int64_t TDataSearch::ForwardStart()
+void TDataSearch::StartRound(bool ABackward)
 {
-    if (CaretOnCurrentMatch())
-        return FCurrent + int64_t(FSearchBuff.size());
-    return std::max<int64_t>(FHost.SearchCaret(), 0);
+    const int64_t caret = FHost.SearchCaret();
+    const int64_t L = int64_t(FSearchBuff.size());
+    FInRound = true;
+    FBackward = ABackward;
+    FWrapped = false;
+    FHasSearchResult = false;
+    // Forwards a round begins behind the current match while the caret is still on it, else at
+    // the caret; backwards it looks first at what starts before the match or the caret.
+    if (ABackward)
+        FOrigin = CaretOnCurrentMatch() ? FCurrent : (caret >= 0 ? caret : FHost.SearchHighAddress());
+    else
+        FOrigin = CaretOnCurrentMatch() ? FCurrent + L : std::max<int64_t>(caret, 0);
+    FNext = FOrigin;
 }
 
-// Find Previous looks for matches that start before the current match, or before the caret.
-int64_t TDataSearch::BackwardStart()
+std::vector<TDataSearch::TRoundPart> TDataSearch::RoundLeft() const
 {
-    if (CaretOnCurrentMatch())
-        return FCurrent;
-    const int64_t caret = FHost.SearchCaret();
-    return caret >= 0 ? caret : FHost.SearchHighAddress();
+    const int64_t lastStart = FHost.SearchHighAddress() - int64_t(FSearchBuff.size());
+    std::vector<TRoundPart> parts;
+    auto add = [&](int64_t AFirst, int64_t ALast, bool AWraps) {
+        ALast = std::min(ALast, lastStart);
+        if (AFirst <= ALast)
+            parts.push_back({ std::max<int64_t>(AFirst, 0), ALast, AWraps });
+    };
+    if (FBackward) {
+        // Below FNext down to the start, then from the end down to the origin.
+        if (FWrapped) {
+            add(FOrigin, FNext - 1, true);
+        } else {
+            add(0, FNext - 1, false);
+            add(FOrigin, lastStart, true);
+        }
+    } else if (FWrapped) {
+        add(FNext, FOrigin - 1, true);
+    } else {
+        add(FNext, lastStart, false);
+        add(0, FOrigin - 1, true);
+    }
+    return parts;
+}
+
+void TDataSearch::EndRound(const char16_t* AMessage)
+{
+    FInRound = false;
+    FActive = false;
+    FHost.ShowSearchMessage(AMessage);
 }
 
 void TDataSearch::DoSearch(bool ABackward)
@@ -116,38 +157,37 @@ void TDataSearch::DoSearch(bool ABackward)
     if (!FHost.SearchStream() || FSearchBuff.empty())
         return;
     const int64_t L = int64_t(FSearchBuff.size());
+    // A command in the other direction, or one after the caret left the match, begins anew.
+    if (!FInRound || FBackward != ABackward || !CaretOnCurrentMatch())
+        StartRound(ABackward);
     const int64_t high = FHost.SearchHighAddress();
-    const int64_t start = ABackward ? BackwardStart() : ForwardStart();
-    // Forwards: the matches that start at or after the start, then, round the end, those that
-    // start before it. Backwards the other way round. Each start is looked at once.
-    const int64_t beforeEnd = std::min(high, start + L - 1);
     int64_t hit = -1;
-    TScan result = ABackward ? ScanRange(0, beforeEnd, true, hit) : ScanRange(start, high, false, hit);
-    bool wrapped = false;
-    if (result == TScan::NotFound) {
-        const int64_t from = ABackward ? std::max<int64_t>(start, 0) : 0;
-        const int64_t to = ABackward ? high : beforeEnd;
-        if (to - from >= L) {
-            wrapped = true;
-            result = ScanRange(from, to, ABackward, hit);
-        }
+    TScan result = TScan::NotFound;
+    bool wraps = false;
+    for (const TRoundPart& part : RoundLeft()) {
+        // Start positions First..Last are the bytes First .. Last + L - 1.
+        result = ScanRange(part.First, std::min(high, part.Last + L), ABackward, hit);
+        wraps = part.Wraps;
+        if (result != TScan::NotFound)
+            break;
     }
     if (result == TScan::Stopped)
         return;
     if (result == TScan::NotFound) {
-        // Nothing anywhere: the search goes idle, so the next "Find Next" asks for new bytes.
         FCurrent = -1;
-        FActive = false;
-        FHost.ShowSearchMessage(FHasSearchResult ? u"All data found" : u"No data available");
+        EndRound(FHasSearchResult ? u"All data found" : u"No data available");
         return;
     }
-    const bool roundDone = wrapped && hit == FFirstFound;
     MarkMatch(hit);
-    if (wrapped)
+    // Matches never overlap: the next one starts behind this one (backwards: ends before it).
+    FNext = ABackward ? hit - L + 1 : hit + L;
+    if (wraps && !FWrapped) {
+        FWrapped = true;
         FHost.ShowSearchStatus(ABackward ? u"The search passed the start of the data and went on from the end."
                                          : u"The search passed the end of the data and went on from the start.");
-    if (roundDone)
-        FHost.ShowSearchMessage(u"All data found");
+    }
+    if (RoundLeft().empty())
+        EndRound(u"All data found");
 }
 
 TDataSearch::TScan TDataSearch::ScanRange(int64_t AFrom, int64_t ATo, bool ABackward, int64_t& AHit)
@@ -297,8 +337,6 @@ void TDataSearch::MarkMatch(int64_t AAddress)
     const int64_t L = int64_t(FSearchBuff.size());
     FHasSearchResult = true;
     FCurrent = AAddress;
-    if (FFirstFound < 0)
-        FFirstFound = AAddress;
     FHost.DropSelectionsAtTag(SearchCurrentTag);
     FHost.AddSelection(SearchCurrentTag, AAddress, AAddress + L - 1, GetSearchColor(true, FHost.IsDarkMode()));
     FHost.FocusOnAddress(AAddress);

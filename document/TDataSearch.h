@@ -41,6 +41,8 @@ public:
     virtual void DropSelectionsAtTag(int32_t ATag) = 0;
     // AFirst..ALast inclusive.
     virtual void AddSelection(int32_t ATag, int64_t AFirst, int64_t ALast, TColor AColor) = 0;
+    // Whether a selection with this tag covers exactly AFirst..ALast already.
+    virtual bool HasSelection(int32_t ATag, int64_t AFirst, int64_t ALast) = 0;
     virtual bool IsDarkMode() = 0;
     // Scrolls to AAddress and puts the caret on it as a new selection.
     virtual void FocusOnAddress(int64_t AAddress) = 0;
@@ -74,8 +76,12 @@ public:
     TDataSearch(const TDataSearch&) = delete;
     TDataSearch& operator=(const TDataSearch&) = delete;
 
-    // Runs one search command. Read errors of the stream propagate; the state then stays as
-    // after the last match.
+    // Runs one search command. A command that continues the search goes on with the round that
+    // the last one started: each start position once, from where the round began to the end of
+    // the data and round from the other end back to there (backwards the other way round). The
+    // match that leaves no start position in the round ends it with "All data found"; a round
+    // with nothing left to find ends with that or "No data available". Read errors of the
+    // stream propagate; the state then stays as after the last match.
     void Search(TSearchStyle ASearchStyle);
     // Marks every match as kept, from the start of the data, up to MaxKeptMatches; asks for
     // search bytes when there are none. Returns the number kept, -1 when stopped or cancelled.
@@ -108,10 +114,24 @@ public:
 private:
     enum class TScan { Found, NotFound, Stopped };
 
+    // The start positions First..Last (inclusive) that a round still has to look at, in the order
+    // of its direction; Wraps when they lie round the end of the data from where it began.
+    struct TRoundPart {
+        int64_t First;
+        int64_t Last;
+        bool Wraps;
+    };
+
     bool NewSearch();
     void DoSearch(bool ABackward);
-    int64_t ForwardStart();
-    int64_t BackwardStart();
+    // Begins a round at the caret, or behind (before) the current match while the caret is on it.
+    void StartRound(bool ABackward);
+    // What the round has left, at most two parts, the empty ones left out.
+    std::vector<TRoundPart> RoundLeft() const;
+    // The round is over: the next "Find Next" asks for new search bytes.
+    void EndRound(const char16_t* AMessage);
+    // Keeps the current match unless a kept selection holds it already.
+    void KeepCurrentMatch();
     // Whether the current match is still where the user is: the caret is on it, or the page
     // has no caret.
     bool CaretOnCurrentMatch();
@@ -142,8 +162,15 @@ private:
     bool FIgnoreCase = false;
     bool FActive = false;
     int64_t FCurrent = -1;
-    // The first match this search showed: a wrap that comes back to it has shown every match.
-    int64_t FFirstFound = -1;
+    // The round under way: its direction, the start position it began at, whether it has gone
+    // round the end of the data, and the next start position to look at (forwards the lowest,
+    // backwards one past the highest).
+    bool FInRound = false;
+    bool FBackward = false;
+    int64_t FOrigin = 0;
+    bool FWrapped = false;
+    int64_t FNext = 0;
+    // The round has found at least one match.
     bool FHasSearchResult = false;
     int64_t FKeptCount = 0;
     std::vector<uint8_t> FChunk;

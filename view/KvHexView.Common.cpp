@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <type_traits>
 
@@ -126,22 +127,13 @@ void SetDigits(uint64_t v, int32_t exponent, TDecimal& d)
 // round exact ties to even. With the value written m x 2^e (m odd), it is a tie exactly when
 // V = value x 10^p is an integer of P + 1 digits ending in 5 for some p; V odd forces p = -e,
 // so V is m x 5^-e (e <= 0) or m / 5^e (e > 0, when that divides), checked here with integers.
-bool RoundTieUp(double a, int32_t P, TDecimal& d)
+bool RoundTieUp(uint64_t m, int32_t e, int32_t P, TDecimal& d)
 {
-    uint64_t bits;
-    std::memcpy(&bits, &a, sizeof bits);
-    const int32_t field = int32_t((bits >> 52) & 0x7FF);
-    uint64_t m = bits & ((1ull << 52) - 1);
-    int32_t e = -1074;
-    if (field != 0) {
-        m |= 1ull << 52;
-        e = field - 1075;
-    }
     const int32_t tz = __builtin_ctzll(m);
     m >>= tz;
     e += tz;
-    // Past |e| = 22 no V fits: 5^23 exceeds both 10^16 and every m (m < 2^53).
-    if (e < -22 || e > 22)
+    // Below e = -22 no V fits (5^23 exceeds 10^16); above e = 27 no m divides (5^28 exceeds 2^64).
+    if (e < -22 || e > 27)
         return false;
     uint64_t pow5 = 1;
     for (int32_t i = 0; i < std::abs(e); ++i)
@@ -167,15 +159,25 @@ bool RoundTieUp(double a, int32_t P, TDecimal& d)
     return true;
 }
 
+// The positive finite value as m x 2^e with an integer m, exactly.
+template <class F> void Decompose(F a, uint64_t& m, int32_t& e)
+{
+    constexpr int32_t bits = std::numeric_limits<F>::digits;
+    int32_t exp = 0;
+    const F fraction = std::frexp(a, &exp);
+    m = uint64_t(std::ldexp(fraction, bits));
+    e = exp - bits;
+}
+
 // Digits of a positive finite value rounded to P (1..15) significant digits.
 template <class F> void RoundToDigits(F a, int32_t P, TDecimal& d)
 {
-    if constexpr (std::is_same_v<F, double>) {
-        if (RoundTieUp(a, P, d))
-            return;
-    }
-    // Not a tie (values beyond the double range cannot be one either: their binary exponent
-    // is far too large for m / 5^e to be an integer), so correctly rounded output is half-up.
+    uint64_t m = 0;
+    int32_t e = 0;
+    Decompose(a, m, e);
+    if (RoundTieUp(m, e, P, d))
+        return;
+    // Not a tie, so correctly rounded output is half-up.
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, int(P - 1));
     // buf holds d[.ddd]e±XX
@@ -262,22 +264,10 @@ int32_t PutSingle(const uint8_t* b, int32_t AFitTo, char16_t sep, char16_t* out)
     return PutDouble(double(f), AFitTo, sep, out);
 }
 
-// Extended values in the double range become doubles with the mantissa cut (not rounded).
+// Extended values in the normal double range become doubles with the mantissa cut (not rounded).
 double ExtendedToDouble(bool negative, int32_t X, uint64_t M)
 {
-    uint64_t bits;
-    if (X > 0x3C00) {
-        bits = (uint64_t(X - 0x3C00) << 52) | ((M >> 11) & ((1ull << 52) - 1));
-    } else {
-        // Exponents from 0x3C00 down land below the smallest normal double: 0x3C00 itself is
-        // the subnormal with the integer bit on top of its fraction (the normal encoding with
-        // exponent field 0 would lose that bit), and every step below halves it again.
-        const int32_t shift = 0x3C00 - X;
-        const uint64_t F = shift >= 64 ? 0 : (M >> 12) >> shift;
-        if (F == 0)
-            return 0.0;
-        bits = F;
-    }
+    uint64_t bits = (uint64_t(X - 0x3C00) << 52) | ((M >> 11) & ((1ull << 52) - 1));
     if (negative)
         bits |= 1ull << 63;
     double d;
@@ -306,17 +296,18 @@ int32_t PutExtended(const uint8_t* b, int32_t AFitTo, char16_t sep, char16_t* ou
     }
     if (X != 0 && !integerBit)
         return PutAscii("Invalid", out);
-    if (X <= 0x43FE)
+    // Normal doubles hold the value with its mantissa cut to 53 bits, which 15 digits cannot
+    // tell apart from the full one in all but a few cases.
+    if (X > 0x3C00 && X <= 0x43FE)
         return PutDouble(ExtendedToDouble(negative, X, M), AFitTo, sep, out);
-        // Beyond the double range the value is shown in full: 15 significant digits of the exact
-        // extended value, so large numbers read as numbers rather than as an infinity.
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
-    long double ld = 0;
-    std::memcpy(&ld, b, 10);
-    return PutFiniteFloat(std::fabs(ld), negative, AFitTo, sep, out);
-#else
-    return PutAscii(negative ? "-INF" : "INF", out);
-#endif
+    // Everywhere else a double would lose the value: below the normal doubles it keeps fewer
+    // bits with every step down and then nothing at all, so a normal value of 1E-4000 would
+    // read 0; above them it has no room. The extended value itself is shown instead, built
+    // from its fields (a denormal and a pseudo-denormal with exponent field 0 are M x 2^-16445;
+    // every other value M x 2^(X - 16446)), so no encoding depends on how the processor takes it.
+    static_assert(LDBL_MANT_DIG == 64 && LDBL_MIN_EXP == -16381, "extended values are shown through long double");
+    const long double value = std::ldexp((long double)M, std::max(X, 1) - 16446);
+    return PutFiniteFloat(value, negative, AFitTo, sep, out);
 }
 
 // ---- Values ----------------------------------------------------------------------------------

@@ -158,8 +158,8 @@ TEST_F(DataFrameTest, SecondPageOnAFileOpenReadWriteIsReadOnlyAndTypingChangesNo
     EXPECT_FALSE(second.Modifyed());
 }
 
-// A read-only page tells why: typing or filling says so once in the status bar, and saving in
-// place says who holds the file instead of a bare write error.
+// A read-only page tells why: every refused key says so in the status bar, and saving in place
+// says who holds the file instead of a bare write error.
 TEST_F(DataFrameTest, ReadOnlyPageExplainsItselfWhenTypedIntoAndSaved)
 {
     Open(Path);
@@ -174,13 +174,15 @@ TEST_F(DataFrameTest, ReadOnlyPageExplainsItselfWhenTypedIntoAndSaved)
         QKeyEvent press(QEvent::KeyPress, Qt::Key_A + (key - 'A'), Qt::NoModifier, QString(QChar(key)));
         QCoreApplication::sendEvent(second.HexViewWidget(), &press);
     }
-    EXPECT_EQ(notes, QStringList { "\"doc.bin\" is read-only: another page or program holds it." });
+    const QString note = "\"doc.bin\" is read-only: another page or program holds it.";
+    EXPECT_EQ(notes, (QStringList { note, note })) << "each refused key says why";
 
     second.HexView()->SetSelStart(0);
     second.HexView()->SetSelEnd(3);
+    // A fill is recorded all the same: Save As can keep it, saving in place cannot.
     second.FillZeros();
-    EXPECT_FALSE(second.Modifyed()) << "a fill is an edit too, and refused";
-    EXPECT_EQ(notes.size(), 1) << "told once, not once more for the fill";
+    EXPECT_TRUE(second.Modifyed());
+    EXPECT_EQ(notes.size(), 2);
     try {
         second.Save();
         FAIL() << "saving a read-only page in place must fail";
@@ -566,6 +568,41 @@ TEST_F(DataFrameTest, OutsideChangeReloadsAPageWithoutEditsAndAsksOneWithEdits)
     EXPECT_FALSE(Page.ChangedBar()->isVisible());
     EXPECT_EQ(Shown(0, 1)[0], 0);
     EXPECT_EQ(Shown(40, 1)[0], 0x44);
+}
+
+// Another program cuts the file short below the caret: the reload puts the caret and the ends of
+// the selection that lay past the new end on its last byte.
+TEST_F(DataFrameTest, ReloadAfterAnOutsideTruncateMovesCaretAndSelectionIntoTheData)
+{
+    struct TCase {
+        const char* What;
+        int64_t SelFrom, SelTo, Caret;
+        int64_t WantFrom, WantTo, WantCaret;
+    };
+    const TCase cases[] = {
+        { "all past the end", 80, 95, 90, 39, 39, 39 },
+        { "a selection across the new end", 30, 95, 95, 30, 39, 39 },
+        { "a backward selection", 95, 30, 12, 39, 30, 12 },
+        { "a caret in the new last row, past its end", 4, 8, 45, 4, 8, 39 },
+        { "all inside", 4, 8, 6, 4, 8, 6 },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string path = Dir.Write("cut.bin", PatternBytes(100));
+        TPageFrame page;
+        page.resize(900, 600);
+        page.show();
+        page.OpenFile(QString::fromStdString(path));
+        TKvHexView& view = *page.HexView();
+        view.SelectAddressRange(c.SelFrom, c.SelTo);
+        view.FocusOnAddress(c.Caret, TCaretChangeMode::ccmNone);
+        ASSERT_EQ(truncate(path.c_str(), 40), 0);
+        page.CheckFileOnDisk();
+        ASSERT_EQ(view.DataStream()->Size(), 40);
+        EXPECT_EQ(view.CaretPosToAddress(view.CaretPosData()), c.WantCaret);
+        EXPECT_EQ(view.SelStart(), c.WantFrom);
+        EXPECT_EQ(view.SelEnd(), c.WantTo);
+    }
 }
 
 // Saving in place over a file another program wrote asks: Overwrite writes the edits into

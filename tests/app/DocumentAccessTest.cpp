@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace
 {
@@ -233,6 +234,67 @@ TEST_F(DocumentAccessTest, ReadOnlyCommandLineRefusesEditsAndSavesNothing)
     EXPECT_EQ(Contents(path), QByteArray(64, '\x5A'));
     EXPECT_TRUE(StatusMessages.value(0).contains(QStringLiteral("made read-only on purpose")))
         << StatusMessages.value(0).toStdString();
+    // Once the note has gone, the next refused key brings it back.
+    Window->statusBar()->clearMessage();
+    TypeAt(8, QStringLiteral("2"));
+    EXPECT_EQ(Window->statusBar()->currentMessage(), StatusMessages.value(0));
+}
+
+// A page read-only because its file could not be had for writing records Fill by Zeros, which
+// Save As then keeps; a page made read-only on purpose refuses it and shows the command disabled.
+TEST_F(DocumentAccessTest, FallbackReadOnlyPageRecordsFillByZerosAndSaveAsKeepsIt)
+{
+    const QString path = MakeFile(QStringLiteral("held.bin"), 64);
+    Window->OpenDocument(path);
+    Window->OpenDocument(path);
+    ASSERT_EQ(Window->PageCount(), 2);
+    ASSERT_TRUE(Window->ActiveFrame()->ReadOnly()) << "the first page holds the lock";
+    ActiveFrame().HexView()->SelectAddressRange(8, 15);
+    EXPECT_TRUE(Enabled("acFillZeros"));
+    ASSERT_TRUE(Run("acFillZeros"));
+    EXPECT_TRUE(Window->ActiveFrame()->Modifyed());
+    EXPECT_TRUE(Enabled("acUndo"));
+    EXPECT_FALSE(Enabled("acReplace")) << "typing and replacing stay refused";
+
+    SaveDialogPath = Dir.filePath(QStringLiteral("copy.bin"));
+    ASSERT_TRUE(Run("acSaveAs"));
+    QByteArray expected(64, '\x5A');
+    expected.replace(8, 8, QByteArray(8, '\0'));
+    EXPECT_EQ(Contents(SaveDialogPath), expected);
+    EXPECT_EQ(Contents(path), QByteArray(64, '\x5A'));
+
+    const QString chosen = MakeFile(QStringLiteral("chosen.bin"), 64);
+    const std::vector<std::string> args = { "quillon", "--read-only", chosen.toStdString() };
+    TCommandLine(args).OpenFiles(*Window);
+    ActiveFrame().HexView()->SelectAddressRange(8, 15);
+    EXPECT_FALSE(Enabled("acFillZeros"));
+    Window->ActiveFrame()->FillZeros();
+    EXPECT_FALSE(Window->ActiveFrame()->Modifyed());
+}
+
+// "Sel" and "Pos" follow undo and the switch to decimal addresses at once.
+TEST_F(DocumentAccessTest, StatusPanelsFollowUndoAndTheAddressDisplay)
+{
+    Window->OpenDocument(MakeFile(QStringLiteral("p.bin"), 64));
+    auto selText = [this] {
+        const int64_t lo = std::min(Window->ActiveFrame()->SelStart(), Window->ActiveFrame()->SelEnd());
+        const int64_t hi = std::max(Window->ActiveFrame()->SelStart(), Window->ActiveFrame()->SelEnd());
+        return lo < 0 ? QStringLiteral("Sel: none")
+                      : QStringLiteral("Sel: %1-%2 len: %3")
+                            .arg(QString::number(lo, 16).toUpper(), QString::number(hi, 16).toUpper(),
+                                QString::number(hi - lo + 1));
+    };
+    TypeAt(0x1A, QStringLiteral("12"));
+    ASSERT_TRUE(Run("acUndo"));
+    EXPECT_EQ(Window->StatusPanelText(4), QStringLiteral("Pos: 1A"));
+    EXPECT_EQ(Window->StatusPanelText(3), selText());
+    ASSERT_TRUE(Run("acRedo"));
+    EXPECT_EQ(Window->StatusPanelText(3), selText());
+
+    Window->ActiveFrame()->FocusOnAddress(0x1A);
+    ASSERT_TRUE(Run("acViewDisplayInt"));
+    EXPECT_EQ(Window->StatusPanelText(3), QStringLiteral("Sel: 26-26 len: 1"));
+    EXPECT_EQ(Window->StatusPanelText(4), QStringLiteral("Pos: 26"));
 }
 
 // ---- recent files ------------------------------------------------------------------------------
@@ -363,6 +425,51 @@ TEST_F(DocumentAccessTest, AnAddressWidthTheDocumentsSizePickedIsNotKept)
     Window->RestoreSettings();
     Window->OpenDocument(MakeFile(QStringLiteral("small.bin"), 32));
     EXPECT_EQ(Window->ActiveFrame()->AddressMode(), TAddressMode::am8bit);
+}
+
+// A column width kept from a small file never cuts the addresses of a large one; a kept width
+// wider than the addresses need stays.
+TEST_F(DocumentAccessTest, AKeptAddressColumnWidthNeverHidesAddresses)
+{
+    const QString big = Dir.filePath(QStringLiteral("big64g.bin"));
+    QFile(big).open(QIODevice::WriteOnly);
+    ASSERT_EQ(::truncate(big.toLocal8Bit().constData(), int64_t(64) << 30), 0) << "a sparse 64 GiB file";
+    const int address = int(TColumnType::ctAddress);
+    struct TCase {
+        const char* What;
+        QString First;
+        int KeptWidth; // 0: as the first file fitted it
+        QString Second;
+        bool KeptWins;
+    };
+    const TCase cases[] = {
+        { "narrow after a small file", MakeFile(QStringLiteral("small.bin"), 32), 0, big, false },
+        { "narrowed by hand", big, 40, big, false },
+        { "widened by hand", MakeFile(QStringLiteral("tiny.bin"), 8), 900, big, true },
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        CreateWindow([this] { return MakePage(); });
+        Window->RestoreSettings();
+        Window->OpenDocument(c.First);
+        if (c.KeptWidth > 0) {
+            QList<int> widths = Window->ActiveFrame()->ColumnWidths();
+            widths[address] = c.KeptWidth;
+            Window->ActiveFrame()->SetColumnWidths(widths);
+        }
+        const int kept = Window->ActiveFrame()->ColumnWidths()[address];
+        Window->SaveSettings();
+
+        CreateWindow([this] { return MakePage(); });
+        Window->RestoreSettings();
+        Window->OpenDocument(c.Second);
+        IHexEditorPage* page = Window->ActiveFrame();
+        const int shown = page->ColumnWidths()[address];
+        page->FitColumnsToBestSize();
+        const int fitted = page->ColumnWidths()[address];
+        EXPECT_EQ(shown, c.KeptWins ? kept : fitted) << "kept " << kept << ", fitted " << fitted;
+        EXPECT_GE(shown, fitted);
+    }
 }
 
 TEST_F(DocumentAccessTest, ADamagedSettingsFileGivesTheDefaults)

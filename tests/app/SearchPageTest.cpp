@@ -61,11 +61,13 @@ protected:
     QStringList Messages;
 };
 
-TEST_F(SearchPageTest, AbabFoundTwiceThenRoundTheEndAllDataFound)
+TEST_F(SearchPageTest, AbabFromTheStartReportsAllDataFoundWithTheSecondMatch)
 {
     Open({ 'A', 'B', 'A', 'B' });
     Answers = { { 'A', 'B' } };
     EXPECT_FALSE(Page.SearchNextAvailable());
+    QStringList statuses;
+    Search().OnStatus = [&](const QString& AText) { statuses << AText; };
 
     Page.Search(TSearchStyle::ssNew);
     EXPECT_EQ(Marks(SearchCurrentTag), (Ranges { { 0, 1 } }));
@@ -75,15 +77,28 @@ TEST_F(SearchPageTest, AbabFoundTwiceThenRoundTheEndAllDataFound)
     Page.Search(TSearchStyle::ssContinue);
     EXPECT_EQ(Marks(SearchCurrentTag), (Ranges { { 2, 3 } }));
     EXPECT_EQ(CaretAddress(), 2);
-    EXPECT_TRUE(Messages.isEmpty());
-
-    QStringList statuses;
-    Search().OnStatus = [&](const QString& AText) { statuses << AText; };
-    Page.Search(TSearchStyle::ssContinue);
-    EXPECT_EQ(CaretAddress(), 0);
     EXPECT_EQ(Messages, QStringList { "All data found" });
-    EXPECT_EQ(statuses, QStringList { "The search passed the end of the data and went on from the start." });
-    EXPECT_EQ(DialogCalls, 1);
+    EXPECT_FALSE(Page.SearchNextAvailable());
+
+    // The next Find Next opens the dialog; cancelled, it leaves the last match shown.
+    Page.Search(TSearchStyle::ssContinue);
+    EXPECT_EQ(DialogCalls, 2);
+    EXPECT_EQ(CaretAddress(), 2);
+    EXPECT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(statuses.isEmpty());
+}
+
+TEST_F(SearchPageTest, FindAllAndRepeatedSelectAndFindNextKeepEachMatchOnce)
+{
+    Open({ 'A', 'B', 'A', 'B' });
+    Answers = { { 'A', 'B' }, { 'A', 'B' }, { 'A', 'B' } };
+    Page.FindAll();
+    for (int i = 0; i < 6; ++i)
+        Page.Search(TSearchStyle::ssSelAndContinue);
+    EXPECT_EQ(Marks(SearchKeptTag), (Ranges { { 0, 1 }, { 2, 3 } }));
+    QStringList lines;
+    Page.LoadSelection(lines);
+    EXPECT_EQ(lines, QStringList({ "0000000000000000", "0000000000000002" }));
 }
 
 TEST_F(SearchPageTest, FindNextAndPreviousStartAtTheCaret)
@@ -115,11 +130,12 @@ TEST_F(SearchPageTest, UnsavedEditIsFoundAndTheStoredByteItReplacedIsNot)
     ASSERT_TRUE(Page.Modifyed());
 
     Answers = { { 0x0F, 0xAB, 0x11 }, { 0x10 } };
+    // From the caret behind the typed byte, round the end: the match is the round's last.
     Page.Search(TSearchStyle::ssNew);
     EXPECT_EQ(Marks(SearchCurrentTag), (Ranges { { 15, 17 } }));
-    EXPECT_TRUE(Messages.isEmpty());
+    EXPECT_EQ(Messages, QStringList { "All data found" });
     Page.Search(TSearchStyle::ssNew);
-    EXPECT_EQ(Messages, QStringList { "No data available" });
+    EXPECT_EQ(Messages, (QStringList { "All data found", "No data available" }));
 }
 
 TEST_F(SearchPageTest, UnicodeInputSearchesTheLetterWithAZeroByte)

@@ -66,6 +66,11 @@ public:
         s.Color = AColor;
         Selections.push_back(s);
     }
+    bool HasSelection(int32_t ATag, int64_t AFirst, int64_t ALast) override
+    {
+        return std::ranges::any_of(Selections,
+            [&](const TSelection& s) { return s.Tag == ATag && s.SelStart == AFirst && s.SelEnd == ALast; });
+    }
     bool IsDarkMode() override { return Dark; }
     void FocusOnAddress(int64_t AAddress) override { Focused.push_back(AAddress); }
     void ShowSearchMessage(const std::u16string& AText) override { Messages.push_back(AText); }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -149,23 +150,97 @@ TEST(SearchDirectionTest, FindNextGoesOnFromACaretMovedAwayFromTheMatch)
     EXPECT_EQ(rig.Host.Focused.back(), 9997);
 }
 
-TEST(SearchDirectionTest, OnlyMatchFoundAgainSaysAllDataFoundAndNoneSaysNoData)
+// One round of commands: each step's match (-1: none), whether it went round the end of the
+// data, and the message it ended with.
+struct TRoundStep {
+    int64_t Focus;
+    bool Wraps;
+    const char16_t* Message;
+};
+
+struct TRoundCase {
+    const char* Name;
+    const char* Data;
+    int64_t Caret;
+    TSearchStyle Style;
+    std::vector<TRoundStep> Steps;
+};
+
+// A round covers each start position once, from where it began round to there again: the match
+// that leaves no start position ends it with "All data found", a command that finds nothing left
+// ends it with that (or "No data available" when the round found nothing), and the command after
+// the end asks for new search bytes.
+TEST(SearchDirectionTest, RoundCoversTheDataOnceFromWhereItBeganAndThenEnds)
 {
-    for (TSearchStyle style : { TSearchStyle::ssContinue, TSearchStyle::ssPrevious }) {
-        TSearchRig one(WithNeedles(9000, { 4500 }), 4096);
-        one.Host.Answers = { Bytes("NEEDLE") };
-        one.Engine.Search(TSearchStyle::ssNew);
-        one.Engine.Search(style);
-        EXPECT_EQ(one.Host.Focused, (std::vector<int64_t> { 4500, 4500 }));
-        EXPECT_EQ(one.Host.Messages, (std::vector<std::u16string> { u"All data found" }));
+    const TRoundCase cases[] = {
+        { "ABAB from the start", "ABAB", 0, TSearchStyle::ssContinue,
+            { { 0, false, nullptr }, { 2, false, u"All data found" } } },
+        { "from the caret mid-data, round the end back to it", "ABxABxABxx", 4, TSearchStyle::ssContinue,
+            { { 6, false, nullptr }, { 0, true, nullptr }, { 3, false, u"All data found" } } },
+        { "a last command that finds nothing more", "ABxxxxABxx", 5, TSearchStyle::ssContinue,
+            { { 6, false, nullptr }, { 0, true, nullptr }, { -1, false, u"All data found" } } },
+        { "backwards from the caret, round the start back to it", "ABxABxABxx", 4, TSearchStyle::ssPrevious,
+            { { 3, false, nullptr }, { 0, false, nullptr }, { 6, true, nullptr }, { -1, false, u"All data found" } } },
+        { "backwards from the end", "ABAB", -1, TSearchStyle::ssPrevious,
+            { { 2, false, nullptr }, { 0, false, u"All data found" } } },
+        { "the only match, under the caret", "xxABxx", 2, TSearchStyle::ssContinue,
+            { { 2, false, nullptr }, { -1, false, u"All data found" } } },
+        { "nothing anywhere", "xxxxxx", 3, TSearchStyle::ssPrevious, { { -1, false, u"No data available" } } },
+    };
+    for (int32_t window : { 0, 4096 })
+        for (const TRoundCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Name << ", window " << window);
+            TSearchRig rig(Bytes(c.Data), window);
+            rig.Host.Caret = c.Caret;
+            rig.Host.Answers = { Bytes("AB") };
+            size_t marks = 0, wraps = 0;
+            for (size_t i = 0; i < c.Steps.size(); ++i) {
+                SCOPED_TRACE(i);
+                const TRoundStep& step = c.Steps[i];
+                // The first command opens the dialog, as every search begins.
+                rig.Engine.Search(i == 0 && c.Style == TSearchStyle::ssContinue ? TSearchStyle::ssNew : c.Style);
+                marks += step.Focus >= 0;
+                wraps += step.Wraps;
+                ASSERT_EQ(rig.Host.Focused.size(), marks);
+                if (step.Focus >= 0) {
+                    EXPECT_EQ(rig.Host.Focused.back(), step.Focus);
+                    rig.Host.Caret = step.Focus; // the view puts the caret on the match it shows
+                }
+                EXPECT_EQ(rig.Host.Statuses.size(), wraps);
+                const std::vector<std::u16string> said
+                    = step.Message ? std::vector<std::u16string> { step.Message } : std::vector<std::u16string> {};
+                EXPECT_EQ(rig.Host.Messages, said);
+                EXPECT_EQ(rig.Engine.SearchNextAvailable(), step.Message == nullptr);
+            }
+            rig.Engine.Search(c.Style);
+            EXPECT_EQ(rig.Host.DialogCalls, 2) << "the command after the end asks for new bytes";
+        }
+}
+
+// Keeping a match that Find All or an earlier round kept already adds nothing to the list.
+TEST(SearchDirectionTest, KeptMatchesAreNeverKeptTwice)
+{
+    TSearchRig rig(Bytes("ABAB"), 0);
+    rig.Host.Answers = { Bytes("AB"), Bytes("AB") };
+    EXPECT_EQ(rig.Engine.FindAll(), 2);
+    // Ctrl+F3 over both matches, past the end of the round and through a second round.
+    for (int i = 0; i < 4; ++i) {
+        rig.Engine.Search(TSearchStyle::ssSelAndContinue);
+        rig.Host.Caret = rig.Host.Focused.back();
     }
-    TSearchRig none(WithNeedles(9000, {}), 4096);
-    none.Host.Caret = 3000;
-    none.Host.Answers = { Bytes("NEEDLE") };
-    none.Engine.Search(TSearchStyle::ssPrevious);
-    EXPECT_TRUE(none.Host.Focused.empty());
-    EXPECT_EQ(none.Host.Messages, (std::vector<std::u16string> { u"No data available" }));
-    EXPECT_FALSE(none.Engine.SearchNextAvailable());
+    EXPECT_EQ(rig.Host.Focused, (std::vector<int64_t> { 0, 2, 2, 0 }));
+    EXPECT_EQ(rig.Host.Ranges(SearchKeptTag), (std::vector<std::pair<int64_t, int64_t>> { { 0, 1 }, { 2, 3 } }));
+    EXPECT_EQ(rig.Host.DialogCalls, 2) << "the round ended once and asked for bytes again";
+
+    // Without Find All: rounds that come back to a kept match after a new search keep it once.
+    TSearchRig again(Bytes("ABAB"), 0);
+    again.Host.Answers = { Bytes("AB"), Bytes("AB"), Bytes("AB") };
+    for (int i = 0; i < 6; ++i) {
+        again.Engine.Search(TSearchStyle::ssSelAndContinue);
+        again.Host.Caret = again.Host.Focused.back();
+    }
+    EXPECT_EQ(again.Host.Focused, (std::vector<int64_t> { 0, 2, 2, 0, 0, 2 }));
+    EXPECT_EQ(again.Host.Ranges(SearchKeptTag), (std::vector<std::pair<int64_t, int64_t>> { { 0, 1 }, { 2, 3 } }));
 }
 
 TEST(SearchDirectionTest, StoppedBackwardScanChangesNothing)

@@ -35,45 +35,38 @@ protected:
     TDataSearch Engine { Host };
 };
 
-TEST_F(SearchEngineTest, FindNextMarksEachMatchThenWrapsToTheFirstAndReportsAllFound)
+TEST_F(SearchEngineTest, AbabFromTheStartReportsAllFoundWithTheSecondMatchThenAsksAgain)
 {
     Open(Bytes("ABAB"));
     Host.Answers = { Bytes("AB") };
 
     Engine.Search(TSearchStyle::ssNew);
     EXPECT_EQ(Host.Ranges(SearchCurrentTag), (Ranges { { 0, 1 } }));
-    EXPECT_EQ(Host.Focused, (std::vector<int64_t> { 0 }));
     EXPECT_TRUE(Host.Messages.empty());
     EXPECT_TRUE(Engine.SearchNextAvailable());
 
+    // Behind the match at 2 no AB can begin: the round is over with this match.
     Engine.Search(TSearchStyle::ssContinue);
     EXPECT_EQ(Host.Ranges(SearchCurrentTag), (Ranges { { 2, 3 } }));
-    EXPECT_TRUE(Host.Messages.empty());
-    EXPECT_TRUE(Host.Statuses.empty());
-
-    // Past the last match the search goes round once: back at its first match it has shown
-    // every match, says so, and goes on cycling without asking for new bytes.
-    Engine.Search(TSearchStyle::ssContinue);
-    EXPECT_EQ(Host.Ranges(SearchCurrentTag), (Ranges { { 0, 1 } }));
-    EXPECT_EQ(Host.Focused, (std::vector<int64_t> { 0, 2, 0 }));
     EXPECT_EQ(Host.Messages, (std::vector<std::u16string> { u"All data found" }));
-    EXPECT_EQ(Host.Statuses.size(), 1u);
-    EXPECT_TRUE(Engine.SearchNextAvailable());
+    EXPECT_TRUE(Host.Statuses.empty());
+    EXPECT_FALSE(Engine.SearchNextAvailable());
+
+    // So the next Find Next asks for new search bytes (the user cancels) and finds nothing.
     Engine.Search(TSearchStyle::ssContinue);
-    EXPECT_EQ(Host.Focused.back(), 2);
-    EXPECT_EQ(Host.DialogCalls, 1);
+    EXPECT_EQ(Host.DialogCalls, 2);
+    EXPECT_EQ(Host.Focused, (std::vector<int64_t> { 0, 2 }));
+    EXPECT_EQ(Host.Messages.size(), 1u);
 }
 
-TEST_F(SearchEngineTest, SequenceEqualToTheWholeDataIsMarkedAndFoundAgainRoundTheEnd)
+TEST_F(SearchEngineTest, SequenceEqualToTheWholeDataIsMarkedAndReportedAtOnce)
 {
     Open(Bytes("whole file"));
     Host.Answers = { Bytes("whole file") };
     Engine.Search(TSearchStyle::ssNew);
     EXPECT_EQ(Host.Ranges(SearchCurrentTag), (Ranges { { 0, 9 } }));
-    EXPECT_TRUE(Host.Messages.empty());
-    Engine.Search(TSearchStyle::ssContinue);
-    EXPECT_EQ(Host.Ranges(SearchCurrentTag), (Ranges { { 0, 9 } }));
     EXPECT_EQ(Host.Messages, (std::vector<std::u16string> { u"All data found" }));
+    EXPECT_FALSE(Engine.SearchNextAvailable());
 }
 
 TEST_F(SearchEngineTest, NothingFoundReportsNoDataAndMarksNothing)
@@ -102,10 +95,11 @@ TEST_F(SearchEngineTest, MatchesDoNotOverlap)
     Engine.Search(TSearchStyle::ssNew);
     Engine.Search(TSearchStyle::ssContinue);
     Engine.Search(TSearchStyle::ssContinue);
-    // Not 0, 1, 2, 3: each step starts behind the previous match. After the match at 2 no
-    // "AA" can begin within five bytes, so the search goes round to the first match.
-    EXPECT_EQ(Host.Focused, (std::vector<int64_t> { 0, 2, 0 }));
+    // Not 0, 1, 2, 3: each step starts behind the previous match. Behind the match at 2 only
+    // one byte is left, so that match ends the round and the third command asks for new bytes.
+    EXPECT_EQ(Host.Focused, (std::vector<int64_t> { 0, 2 }));
     EXPECT_EQ(Host.Messages, (std::vector<std::u16string> { u"All data found" }));
+    EXPECT_EQ(Host.DialogCalls, 2);
 }
 
 TEST_F(SearchEngineTest, MatchIsFoundWhereverItLiesAroundChunkBorders)

@@ -147,8 +147,8 @@ bool Float80AsDouble(const uint8_t* ABytes, double& AValue, std::string& ASpecia
         ASpecial = "Invalid";
         return false;
     }
-    // Normal doubles only: below them the conversion cuts bits away on purpose, above them the
-    // text is our own choice.
+    // Normal doubles only: there the mantissa is cut to a double's; outside them the text is
+    // made from the full extended value, which a double cannot check.
     if (x <= 0x3C00 || x > 0x43FE)
         return false;
     long double ld;

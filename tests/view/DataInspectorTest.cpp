@@ -91,6 +91,11 @@ TEST_F(DataInspectorTest, FloatsReadAsTheViewWritesThem)
         { { 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F }, ifFloat80, false, u"QNaN" },
         { { 1, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F }, ifFloat80, false, u"SNaN" },
         { { 0, 0, 0, 0, 0, 0, 0, 0x00, 0xFF, 0x3F }, ifFloat80, false, u"Invalid" }, // unnormal
+        { { 0xDE, 0xAD, 0xBE, 0xEF, 0xCA, 0xFE, 0xBA, 0xBE, 0x08, 0x09 }, ifFloat80, false,
+            u"2.39961228486537E-4236" }, // a normal value far below the doubles
+        { { 1, 0, 0, 0, 0, 0, 0, 0, 0, 0 }, ifFloat80, false, u"3.64519953188247E-4951" }, // smallest denormal
+        { { 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF }, ifFloat80, true,
+            u"-1.18973149535723E4932" }, // largest negative, big-endian
     };
     for (const TReadCase& c : cases)
         EXPECT_EQ(Read(c.Bytes, c.Field, c.BigEndian), c.Expected)
