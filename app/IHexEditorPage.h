@@ -110,6 +110,8 @@ public:
 
     virtual int ToDpi(int AValue) const = 0;
     virtual void SetFontHeight(int AValue) = 0;
+    // Makes the view's font ADelta points larger (smaller when negative), as Ctrl+wheel does.
+    virtual void ChangeFontSize(int ADelta) = 0;
     // The view's font height as SetFontHeight takes it (Ctrl+wheel changes it); 0 when unknown.
     virtual int FontHeight() const { return 0; }
     virtual void SetViewPopupMenu(QMenu* AMenu) = 0;

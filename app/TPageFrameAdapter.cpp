@@ -346,6 +346,11 @@ void TPageFrameAdapter::SetFontHeight(int AValue)
     View().Font().SetHeight(AValue);
 }
 
+void TPageFrameAdapter::ChangeFontSize(int ADelta)
+{
+    View().ChangeFontSize(ADelta);
+}
+
 void TPageFrameAdapter::SetViewPopupMenu(QMenu* AMenu)
 {
     THexViewWidget* widget = FFrame->HexViewWidget();

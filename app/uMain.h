@@ -5,6 +5,7 @@
 
 #include "app/IHexEditorPage.h"
 #include "app/TRecentFiles.h"
+#include "app/TShortcutsDialog.h"
 #include "app/TViewSettings.h"
 
 #include <QMainWindow>
@@ -55,6 +56,9 @@ public:
     TdlgHexEditor(const TdlgHexEditor&) = delete;
     TdlgHexEditor& operator=(const TdlgHexEditor&) = delete;
 
+    // The font height of a new page's view (character height in pixels at 96 dpi), and of Reset Zoom.
+    static constexpr int DefaultFontHeight = -18;
+
     // The filter of both file dialogs. "*.*" would hide every file without a dot on Linux.
     static QString FileDialogFilter() { return QStringLiteral("All files (*)"); }
 
@@ -72,6 +76,8 @@ public:
     std::function<bool(const QString& AMessage)> OnConfirmDeviceWriting;
     // The Go To dialog: true when it was accepted (default: exec()).
     std::function<bool(TdlgGoto&)> OnGotoDialog;
+    // The keyboard shortcuts window (default: exec()).
+    std::function<void(TShortcutsDialog&)> OnShortcutsDialog;
 
     // ---- pages and tabs ----
     int PageCount() const;
@@ -113,6 +119,8 @@ public:
     // ---- commands ----
     TCommand* Command(const QString& AName) const;
     QList<TCommand*> Commands() const { return FCommandList; }
+    // Every shortcut of the command table: the command as its menu entry reads, keys, category.
+    QList<TShortcutRow> ShortcutRows() const;
     // Refreshes the enabled / checked state of every command (idle time and before shortcuts).
     void UpdateCommands();
     QMenu* PopupMenu() const { return FPopupMenu; }
@@ -181,6 +189,13 @@ private:
     void CreateNavigationCommands();
     void CreateNavigationMenus();
     void acGoToExecute();
+
+    // uMainDesktop.cpp: the keys desktop users reach for: close and quit keys, zoom, F10, the
+    // menus' mnemonics and the keyboard shortcuts window
+    void CreateDesktopCommands();
+    void AssignMenuMnemonics();
+    QString EnglishName(QAction* AEntry) const;
+    void acKeyboardShortcutsExecute();
 
     // uMainMenus.cpp: main menu, view context menu, tab strip context menu
     void CreateMenus();

@@ -4,6 +4,7 @@
 #include "app/uMain.h"
 
 #include "app/TCommand.h"
+#include "app/TMenuMnemonics.h"
 #include "app/TQuillonApplication.h"
 
 #include <QDockWidget>
@@ -125,6 +126,7 @@ void TdlgHexEditor::FillRecentMenu()
     if (!files.isEmpty())
         FRecentMenu->addSeparator();
     AddEntry(FRecentMenu, QStringLiteral("acClearRecent"), tr("清除列表"), QStringLiteral("Clear list"));
+    MenuMnemonics::Assign(FRecentMenu, [this](QAction* AEntry) { return EnglishName(AEntry); });
 }
 
 void TdlgHexEditor::RememberOpened(IHexEditorPage& APage, const QString& APath)

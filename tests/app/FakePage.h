@@ -81,6 +81,7 @@ public:
 
     int ToDpi(int AValue) const override { return AValue; }
     void SetFontHeight(int AValue) override { FontHeight = AValue; }
+    void ChangeFontSize(int ADelta) override { FontSizeSteps += ADelta; }
     void SetViewPopupMenu(QMenu* AMenu) override { PopupMenu = AMenu; }
     void SetOnViewStateChange(std::function<void()> AHandler) override { OnViewStateChange = std::move(AHandler); }
     void FocusView() override { ++FocusCalls; }
@@ -114,6 +115,7 @@ public:
     int64_t SelStartAddr = -1, SelEndAddr = -1;
     TCaretPosData Caret;
     int FontHeight = 0;
+    int FontSizeSteps = 0;
     QMenu* PopupMenu = nullptr;
     std::function<void()> OnViewStateChange;
     std::function<void(const QString&)> OnStatusMessage;
