@@ -83,13 +83,20 @@ void TdlgHexEditor::AssignMenuMnemonics()
 
 QList<TShortcutRow> TdlgHexEditor::ShortcutRows() const
 {
-    // A command reads as its menu entry does where it has one.
+    // A command reads as its menu entry does where it has one; an entry of a submenu is led by
+    // the submenu's title, so "设置书签 > 书签 1" and "转到书签 > 书签 1" stay apart.
     std::map<QString, QString> entryCaptions;
-    for (const QAction* entry : menuBar()->findChildren<QAction*>()) {
-        const QString name = entry->data().toString();
-        if (!name.isEmpty() && !entryCaptions.count(name))
-            entryCaptions[name] = MenuMnemonics::Plain(entry->text().section(QLatin1Char('\t'), 0, 0));
-    }
+    for (const QWidget* root : { static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(FPopupMenu) })
+        for (const QAction* entry : root->findChildren<QAction*>()) {
+            const QString name = entry->data().toString();
+            if (name.isEmpty() || entryCaptions.count(name))
+                continue;
+            QString caption = MenuMnemonics::Plain(entry->text().section(QLatin1Char('\t'), 0, 0));
+            const auto* menu = qobject_cast<const QMenu*>(entry->parent());
+            if (menu && qobject_cast<const QMenu*>(menu->parent()))
+                caption = MenuMnemonics::Plain(menu->title()) + QStringLiteral(" > ") + caption;
+            entryCaptions[name] = caption;
+        }
     QList<TShortcutRow> rows;
     for (const TCommand* command : FCommandList) {
         if (command->shortcuts().isEmpty())

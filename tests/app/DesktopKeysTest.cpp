@@ -175,12 +175,13 @@ TEST_F(DesktopKeysTest, ShortcutsWindowListsTheCommandTable)
                 return r;
         return TShortcutRow {};
     };
-    // A command reads as its menu entry does; one with no entry by its own caption.
+    // A command reads as its menu entry does, led by its submenu's title.
     const QString ctrl = QKeySequence(Qt::ControlModifier).toString(QKeySequence::NativeText);
     EXPECT_EQ(row(QStringLiteral("关闭")).Keys, QStringLiteral("%1W, %1F4").arg(ctrl));
     EXPECT_EQ(row(QStringLiteral("关闭")).Category, QStringLiteral("File"));
     EXPECT_EQ(row(QStringLiteral("放大")).Keys, QStringLiteral("%1=, %1+").arg(ctrl));
-    EXPECT_EQ(row(QStringLiteral("Bookmark 1")).Keys, QStringLiteral("%1Shift+1").arg(ctrl));
+    EXPECT_EQ(row(QStringLiteral("设置书签 > 书签 1")).Keys, QStringLiteral("%1Shift+1").arg(ctrl));
+    EXPECT_EQ(row(QStringLiteral("转到书签 > 书签 1")).Keys, ctrl + QStringLiteral("1"));
 
     int shown = -1;
     Window->OnShortcutsDialog = [&shown](TShortcutsDialog& ADialog) { shown = ADialog.Table()->rowCount(); };
