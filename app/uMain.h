@@ -99,6 +99,8 @@ public:
     // keeps them again when the window closes. The window of a test does neither unless asked.
     void RestoreSettings();
     void SaveSettings();
+    // Sizes and centres a window that has no remembered geometry.
+    void PlaceFirstWindow();
     // A launch writes the recent files only after its first frame: the settings file is flushed
     // to the disk on the way, and the frame need not wait for the disk. Between the two calls
     // the files opened are only noted; the second writes them.
