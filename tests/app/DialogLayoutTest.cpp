@@ -60,7 +60,8 @@ TEST_F(DialogLayoutTest, NoCaptionIsCutAndNoDialogIsWiderThanTheWindowInEitherLa
         TChecksumDialog checksums(Window.get());
         TShortcutsDialog shortcuts(Window.get(), Window->ShortcutRows());
         TdlgSelections selections(Window.get());
-        for (QWidget* dialog : std::initializer_list<QWidget*> { &find, &go, &replace, &checksums, &shortcuts, &selections })
+        for (QWidget* dialog :
+            std::initializer_list<QWidget*> { &find, &go, &replace, &checksums, &shortcuts, &selections })
             ExpectNothingCut(*dialog, language);
     }
 }
