@@ -84,6 +84,8 @@ public:
     virtual void FitColumnsToBestSize() = 0;
     // The width of each column, indexed by TColumnType; empty where the page has no columns.
     virtual QList<int> ColumnWidths() const { return {}; }
+    // The width in pixels of a whole row of the view, every shown column included; 0 when unknown.
+    virtual int RowWidth() const { return 0; }
     virtual void SetColumnWidths(const QList<int>& AWidths) { (void)AWidths; }
 
     virtual TCharEncoderType EncodeType() const = 0;

@@ -346,6 +346,11 @@ void TPageFrameAdapter::SetFontHeight(int AValue)
     View().Font().SetHeight(AValue);
 }
 
+int TPageFrameAdapter::RowWidth() const
+{
+    return View().Header().Width();
+}
+
 void TPageFrameAdapter::ChangeFontSize(int ADelta)
 {
     View().ChangeFontSize(ADelta);

@@ -99,6 +99,9 @@ public:
     // keeps them again when the window closes. The window of a test does neither unless asked.
     void RestoreSettings();
     void SaveSettings();
+    // The frame AFrame (AFrameWidth wider than its inside) widened so its inside is AWanted wide,
+    // as far as AArea allows, moved left as far as it must to stay in AArea; AFrame when wide enough.
+    static QRect WidenedFrame(const QRect& AFrame, int AFrameWidth, int AWanted, const QRect& AArea);
     // Sizes and centres a window that has no remembered geometry.
     void PlaceFirstWindow();
     // A launch writes the recent files only after its first frame: the settings file is flushed
@@ -178,6 +181,7 @@ private:
     void CreateToolPanels();
     void CreateToolCommands();
     void SaveInspectorVisible();
+    void MakeRoomForInspector();
     void acChecksumsExecute();
 
     // uMainDocuments.cpp: read only, writing to a device, recent files, settings kept between runs

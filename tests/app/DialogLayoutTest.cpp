@@ -1,5 +1,5 @@
-// Dialogs as a user sees them in either language: no caption cut short, no dialog wider than the
-// main window it belongs to.
+// Windows as a user sees them: in either language no caption cut short and no dialog wider than
+// the main window; the inspector docked beside whole rows.
 #include "MainWindowFixture.h"
 #include "app/TChecksumDialog.h"
 #include "app/TGotoDialog.h"
@@ -10,6 +10,9 @@
 #include "app/uSelections.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 
@@ -64,4 +67,21 @@ TEST_F(DialogLayoutTest, NoCaptionIsCutAndNoDialogIsWiderThanTheWindowInEitherLa
             std::initializer_list<QWidget*> { &find, &go, &replace, &checksums, &shortcuts, &selections })
             ExpectNothingCut(*dialog, language);
     }
+}
+
+TEST(WindowRoomTest, TheWindowWidensForTheInspectorAsFarAsTheScreenAllows)
+{
+    const QRect area(0, 0, 1280, 900);
+    const struct {
+        QRect Frame;
+        int Wanted;
+        QRect Widened;
+    } cases[] = {
+        { { 128, 90, 1024, 720 }, 1000, { 128, 90, 1024, 720 } }, // wide enough already
+        { { 128, 90, 1024, 720 }, 1100, { 128, 90, 1102, 720 } }, // grows to the right
+        { { 128, 90, 1024, 720 }, 1250, { 28, 90, 1252, 720 } }, // and moves left to stay on screen
+        { { 128, 90, 1024, 720 }, 2000, { 0, 90, 1280, 720 } }, // no wider than the screen
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TdlgHexEditor::WidenedFrame(c.Frame, 2, c.Wanted, area), c.Widened) << c.Wanted;
 }
