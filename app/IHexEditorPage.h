@@ -98,6 +98,8 @@ public:
     virtual void FitColumnsToBestSize() = 0;
     // The width of each column, indexed by TColumnType; empty where the page has no columns.
     virtual QList<int> ColumnWidths() const { return {}; }
+    // The width in pixels of a whole row of the view, every shown column included; 0 when unknown.
+    virtual int RowWidth() const { return 0; }
     virtual void SetColumnWidths(const QList<int>& AWidths) { (void)AWidths; }
 
     virtual TCharEncoderType EncodeType() const = 0;
@@ -124,6 +126,8 @@ public:
 
     virtual int ToDpi(int AValue) const = 0;
     virtual void SetFontHeight(int AValue) = 0;
+    // Makes the view's font ADelta points larger (smaller when negative), as Ctrl+wheel does.
+    virtual void ChangeFontSize(int ADelta) = 0;
     // The view's font height as SetFontHeight takes it (Ctrl+wheel changes it); 0 when unknown.
     virtual int FontHeight() const { return 0; }
     virtual void SetViewPopupMenu(QMenu* AMenu) = 0;

@@ -12,12 +12,27 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
 constexpr int ProgressRange = 1000;
 // How often the events are handled while computing: often enough for a lively Cancel button.
 constexpr qint64 EventIntervalMs = 30;
+// What a value's row needs beside the value: its name, its Copy button and the margins.
+constexpr int RowRoom = 220;
+
+// Room for the longest value (SHA-512 in hexadecimal, with a little air), but never so much that
+// the dialog grows wider than the window it belongs to: a longer value scrolls in its box, and
+// Copy takes it whole.
+int ValueWidth(const QLineEdit& AValue, const QWidget* AParent)
+{
+    const int longest = AValue.fontMetrics().horizontalAdvance(QLatin1Char('0')) * 132;
+    if (!AParent)
+        return longest;
+    return std::max(std::min(longest, AParent->window()->width() - RowRoom), RowRoom);
+}
 
 } // namespace
 
@@ -35,7 +50,7 @@ TChecksumDialog::TChecksumDialog(QWidget* AParent)
         grid->addWidget(new QLabel(QString::fromLatin1(TChecksum::Name(kind)), this), row, 0);
         auto* value = new QLineEdit(this);
         value->setReadOnly(true);
-        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 132);
+        value->setMinimumWidth(ValueWidth(*value, AParent));
         value->setObjectName(QStringLiteral("Value%1").arg(row));
         grid->addWidget(value, row, 1);
         auto* copy = new QPushButton(tr("复制"), this);

@@ -366,6 +366,16 @@ void TPageFrameAdapter::SetFontHeight(int AValue)
     View().Font().SetHeight(AValue);
 }
 
+int TPageFrameAdapter::RowWidth() const
+{
+    return View().Header().Width();
+}
+
+void TPageFrameAdapter::ChangeFontSize(int ADelta)
+{
+    View().ChangeFontSize(ADelta);
+}
+
 void TPageFrameAdapter::SetViewPopupMenu(QMenu* AMenu)
 {
     THexViewWidget* widget = FFrame->HexViewWidget();

@@ -104,6 +104,8 @@ public:
 
     int ToDpi(int AValue) const override;
     void SetFontHeight(int AValue) override;
+    void ChangeFontSize(int ADelta) override;
+    int RowWidth() const override;
     int FontHeight() const override;
     void SetViewPopupMenu(QMenu* AMenu) override;
     void SetOnViewStateChange(std::function<void()> AHandler) override;

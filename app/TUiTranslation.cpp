@@ -17,18 +17,31 @@ QString InstalledFolder()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/quillon/translations"));
 }
 
+// The English translation, or null when neither the installed one nor the built-in one loads.
+std::unique_ptr<QTranslator> LoadEnglish()
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(TranslationFile, InstalledFolder())
+        && !translator->load(TranslationFile, QStringLiteral(":/i18n")))
+        return nullptr;
+    return translator;
+}
+
 } // namespace
 
 TUiTranslation::TUiTranslation(TUiLanguage ALanguage)
 {
     if (ALanguage == TUiLanguage::Chinese)
         return;
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(TranslationFile, InstalledFolder())
-        && !translator->load(TranslationFile, QStringLiteral(":/i18n")))
-        return;
-    QCoreApplication::installTranslator(translator.get());
-    FTranslator = std::move(translator);
+    FTranslator = LoadEnglish();
+    if (FTranslator)
+        QCoreApplication::installTranslator(FTranslator.get());
+}
+
+QString TUiTranslation::English(const char* AContext, const QString& ASource)
+{
+    static const std::unique_ptr<QTranslator> english = LoadEnglish();
+    return english ? english->translate(AContext, ASource.toUtf8().constData()) : QString();
 }
 
 TUiTranslation::~TUiTranslation()

@@ -26,6 +26,9 @@ public:
     // The language for the user's languages in order of preference, as QLocale::uiLanguages
     // gives them: Chinese for Chinese and for the plain C/POSIX locale, English for the rest.
     static TUiLanguage ForUiLanguages(const QStringList& AUiLanguages);
+    // The English translation of ASource (a text of AContext as written), whichever language the
+    // window shows; empty when the translation has none. Loads the translation once.
+    static QString English(const char* AContext, const QString& ASource);
     // "zh" or "en", as --lang takes them; false for anything else.
     static bool FromCode(const QString& ACode, TUiLanguage& ALanguage);
 

@@ -176,11 +176,14 @@ TdlgFindData::TdlgFindData(QWidget* AOwner)
         return l;
     };
     Label1 = label(QStringLiteral("ASCII"), 16, 11, 28, 13);
-    edAnsi = new QLineEdit(this);
-    edAnsi->setGeometry(80, 8, 300, 21);
     chkIgnoreCase = new QCheckBox(tr("不区分大小写"), this);
     chkIgnoreCase->setToolTip(QStringLiteral("Case-insensitive"));
-    chkIgnoreCase->setGeometry(388, 8, 95, 21);
+    // A caption longer than its place (the English one) takes its room from the input beside
+    // it, so the box is never cut and the dialog keeps its size.
+    const int overflow = std::max(chkIgnoreCase->sizeHint().width() - 95, 0);
+    edAnsi = new QLineEdit(this);
+    edAnsi->setGeometry(80, 8, 300 - overflow, 21);
+    chkIgnoreCase->setGeometry(388 - overflow, 8, 95 + overflow, 21);
     Label2 = label(QStringLiteral("UNICODE"), 16, 38, 46, 13);
     edUnicode = new QLineEdit(this);
     edUnicode->setGeometry(80, 35, 401, 21);

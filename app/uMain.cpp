@@ -218,7 +218,7 @@ IHexEditorPage* TdlgHexEditor::AddPage()
     page->SetViewPopupMenu(FPopupMenu);
     page->SetOnViewStateChange([this] { UpdateStatusBar(); });
     page->SetOnStatusMessage([this](const QString& AText) { ShowStatusMessage(AText); });
-    page->SetFontHeight(page->ToDpi(-18));
+    page->SetFontHeight(page->ToDpi(DefaultFontHeight));
     page->FitColumnsToBestSize();
     if (FViewSettings)
         FViewSettings->ApplyTo(*page);

@@ -6,6 +6,7 @@
 #include "app/IHexEditorPage.h"
 #include "app/TSaveQuestions.h"
 #include "app/TRecentFiles.h"
+#include "app/TShortcutsDialog.h"
 #include "app/TViewSettings.h"
 
 #include <QMainWindow>
@@ -56,6 +57,9 @@ public:
     TdlgHexEditor(const TdlgHexEditor&) = delete;
     TdlgHexEditor& operator=(const TdlgHexEditor&) = delete;
 
+    // The font height of a new page's view (character height in pixels at 96 dpi), and of Reset Zoom.
+    static constexpr int DefaultFontHeight = -18;
+
     // The filter of both file dialogs. "*.*" would hide every file without a dot on Linux.
     static QString FileDialogFilter() { return QStringLiteral("All files (*)"); }
 
@@ -77,6 +81,8 @@ public:
     std::function<bool(const QString& AMessage)> OnConfirmReplace;
     // Asks how to close a page whose save stayed unfinished; AMessage names the file.
     std::function<TUnfinishedAnswer(const QString& AMessage)> OnUnfinishedSave;
+    // The keyboard shortcuts window (default: exec()).
+    std::function<void(TShortcutsDialog&)> OnShortcutsDialog;
 
     // ---- pages and tabs ----
     int PageCount() const;
@@ -98,6 +104,11 @@ public:
     // keeps them again when the window closes. The window of a test does neither unless asked.
     void RestoreSettings();
     void SaveSettings();
+    // The frame AFrame (AFrameWidth wider than its inside) widened so its inside is AWanted wide,
+    // as far as AArea allows, moved left as far as it must to stay in AArea; AFrame when wide enough.
+    static QRect WidenedFrame(const QRect& AFrame, int AFrameWidth, int AWanted, const QRect& AArea);
+    // Sizes and centres a window that has no remembered geometry.
+    void PlaceFirstWindow();
     // A launch writes the recent files only after its first frame: the settings file is flushed
     // to the disk on the way, and the frame need not wait for the disk. Between the two calls
     // the files opened are only noted; the second writes them.
@@ -118,6 +129,8 @@ public:
     // ---- commands ----
     TCommand* Command(const QString& AName) const;
     QList<TCommand*> Commands() const { return FCommandList; }
+    // Every shortcut of the command table: the command as its menu entry reads, keys, category.
+    QList<TShortcutRow> ShortcutRows() const;
     // Refreshes the enabled / checked state of every command (idle time and before shortcuts).
     void UpdateCommands();
     QMenu* PopupMenu() const { return FPopupMenu; }
@@ -174,6 +187,7 @@ private:
     void CreateToolPanels();
     void CreateToolCommands();
     void SaveInspectorVisible();
+    void MakeRoomForInspector();
     void acChecksumsExecute();
 
     // uMainDocuments.cpp: read only, writing to a device, recent files, settings kept between runs
@@ -187,6 +201,13 @@ private:
     void CreateNavigationCommands();
     void CreateNavigationMenus();
     void acGoToExecute();
+
+    // uMainDesktop.cpp: the keys desktop users reach for: close and quit keys, zoom, F10, the
+    // menus' mnemonics and the keyboard shortcuts window
+    void CreateDesktopCommands();
+    void AssignMenuMnemonics();
+    QString EnglishName(QAction* AEntry) const;
+    void acKeyboardShortcutsExecute();
 
     // uMainMenus.cpp: main menu, view context menu, tab strip context menu
     void CreateMenus();

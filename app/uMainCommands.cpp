@@ -208,6 +208,7 @@ void TdlgHexEditor::CreateCommands()
     CreateDocumentCommands();
     BindCommandRules();
     CreateNavigationCommands();
+    CreateDesktopCommands();
 }
 
 void TdlgHexEditor::BindCommandRules()

@@ -4,6 +4,7 @@
 #include "app/uMain.h"
 
 #include "app/TCommand.h"
+#include "app/TMenuMnemonics.h"
 #include "app/TQuillonApplication.h"
 
 #include <QDockWidget>
@@ -11,7 +12,9 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
+#include <QGuiApplication>
 
 #include <utility>
 
@@ -125,6 +128,7 @@ void TdlgHexEditor::FillRecentMenu()
     if (!files.isEmpty())
         FRecentMenu->addSeparator();
     AddEntry(FRecentMenu, QStringLiteral("acClearRecent"), tr("清除列表"), QStringLiteral("Clear list"));
+    MenuMnemonics::Assign(FRecentMenu, [this](QAction* AEntry) { return EnglishName(AEntry); });
 }
 
 void TdlgHexEditor::RememberOpened(IHexEditorPage& APage, const QString& APath)
@@ -153,16 +157,31 @@ void TdlgHexEditor::RestoreSettings()
     FKeepSettings = true;
     const QSettings settings;
     // A damaged value is no geometry or state at all: Qt refuses it and the defaults stay.
+    bool restored = false;
     if (settings.status() != QSettings::FormatError) {
-        restoreGeometry(settings.value(GeometryKey).toByteArray());
+        restored = restoreGeometry(settings.value(GeometryKey).toByteArray());
         restoreState(settings.value(StateKey).toByteArray());
     }
+    if (!restored)
+        PlaceFirstWindow();
     FViewSettings = TViewSettings::Read(settings);
     if (!FViewSettings)
         return;
     for (int i = 0; i < PageCount(); ++i)
         FViewSettings->ApplyTo(*FrameAt(i));
     UpdateStatusBar();
+}
+
+void TdlgHexEditor::PlaceFirstWindow()
+{
+    // The first start, with nothing remembered: four fifths of the screen, centred, so the rows
+    // have room for the inspector beside them; from then on the window is where the user left it.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    resize(area.width() * 4 / 5, area.height() * 4 / 5);
+    move(area.center() - rect().center());
 }
 
 void TdlgHexEditor::SaveSettings()

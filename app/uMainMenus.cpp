@@ -3,6 +3,7 @@
 #include "app/uMain.h"
 
 #include "app/TCommand.h"
+#include "app/TMenuMnemonics.h"
 
 #include <QActionGroup>
 #include <QMenu>
@@ -16,7 +17,8 @@ namespace
 // Keeps a menu entry in step with its command; the entry's own caption, when it has one, stays.
 void SyncEntry(QAction* AEntry, TCommand* ACommand, bool AOwnCaption)
 {
-    QString caption = AOwnCaption ? AEntry->property("OwnCaption").toString() : ACommand->text();
+    QString caption = MenuMnemonics::WithMnemonic(
+        AOwnCaption ? AEntry->property("OwnCaption").toString() : ACommand->text(), MenuMnemonics::Of(AEntry));
     QKeySequence key = ACommand->shortcut();
     if (!key.isEmpty())
         caption += QLatin1Char('\t') + key.toString(QKeySequence::NativeText);
@@ -150,6 +152,13 @@ void TdlgHexEditor::CreateMenus()
     });
     view->addSeparator();
     AddEntry(view, QStringLiteral("acDataInspector"), tr("数据检查器"), QStringLiteral("Data inspector"));
+    view->addSeparator();
+    AddEntry(view, QStringLiteral("acZoomIn"), tr("放大"), QStringLiteral("Zoom In"));
+    AddEntry(view, QStringLiteral("acZoomOut"), tr("缩小"), QStringLiteral("Zoom Out"));
+    AddEntry(view, QStringLiteral("acZoomReset"), tr("重置缩放"), QStringLiteral("Reset Zoom"));
+
+    QMenu* help = bar->addMenu(tr("帮助"));
+    AddEntry(help, QStringLiteral("acKeyboardShortcuts"), tr("键盘快捷键"), QStringLiteral("Keyboard Shortcuts"));
 
     FPopupMenu = new QMenu(this);
     FPopupMenu->setObjectName(QStringLiteral("PopupMenu"));
@@ -176,6 +185,7 @@ void TdlgHexEditor::CreateMenus()
     AddEntry(FTabPopupMenu, QStringLiteral("acCloseRight"), tr("向右关闭所有"));
 
     CreateNavigationMenus();
+    AssignMenuMnemonics();
 
     // A menu about to open shows the states of this moment, not those of the last idle time.
     for (QMenu* menu : findChildren<QMenu*>()) {

@@ -9,6 +9,8 @@
 
 #include <QDockWidget>
 #include <QSettings>
+#include <QStyle>
+#include <QScreen>
 
 namespace
 {
@@ -40,11 +42,45 @@ void TdlgHexEditor::CreateToolPanels()
     // window going away hides it too, which is not the user's choice. Shown by any means (the
     // command, the window's dock menu), it gets its panel first.
     connect(FInspectorDock, &QDockWidget::visibilityChanged, this, [this](bool AVisible) {
-        if (AVisible)
+        if (AVisible) {
             DataInspector();
+            MakeRoomForInspector();
+        }
         if (isVisible())
             SaveInspectorVisible();
     });
+}
+
+QRect TdlgHexEditor::WidenedFrame(const QRect& AFrame, int AFrameWidth, int AWanted, const QRect& AArea)
+{
+    const int inside = std::min(AWanted, AArea.width() - AFrameWidth);
+    QRect frame = AFrame;
+    if (inside + AFrameWidth <= AFrame.width())
+        return frame;
+    frame.setWidth(inside + AFrameWidth);
+    if (frame.right() > AArea.right())
+        frame.moveRight(AArea.right());
+    frame.moveLeft(std::max(frame.left(), AArea.left()));
+    return frame;
+}
+
+void TdlgHexEditor::MakeRoomForInspector()
+{
+    // The inspector docks beside the rows; where the window is too narrow for both, it grows as
+    // far as the screen allows (and moves left if it must) rather than hide the characters.
+    IHexEditorPage* page = ActiveFrame();
+    const QScreen* screen = this->screen();
+    if (!page || !screen || !isVisible() || isMaximized() || isFullScreen() || page->RowWidth() <= 0)
+        return;
+    const int rows = page->RowWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    const int dock = std::max(FInspectorDock->width(), FInspectorDock->sizeHint().width());
+    const int wanted = rows + dock + style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent);
+    const int frameWidth = frameGeometry().width() - width();
+    const QRect frame = WidenedFrame(frameGeometry(), frameWidth, wanted, screen->availableGeometry());
+    if (frame == frameGeometry())
+        return;
+    resize(frame.width() - frameWidth, height());
+    move(frame.topLeft());
 }
 
 TDataInspectorPanel* TdlgHexEditor::DataInspector()

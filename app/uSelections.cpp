@@ -5,16 +5,12 @@
 #include "view/TSelections.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QLocale>
 #include <QVBoxLayout>
 
 #include <cctype>
-
-namespace
-{
-constexpr int ItemHeight = 13;
-}
 
 QString SelectionLine(int64_t AAddress)
 {
@@ -52,9 +48,7 @@ TdlgSelections::TdlgSelections(QWidget* AOwner)
     setObjectName("dlgSelections");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(tr("Quillon - 所选数据"));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    setFont(font);
+    // The desktop's own font, as every other window of the program: an 11-pixel one was hard to read.
     resize(325, 307);
 
     ListBox = new QListWidget(this);
@@ -73,9 +67,10 @@ void TdlgSelections::SetLines(const QStringList& ALines)
 {
     ListBox->setUpdatesEnabled(false);
     ListBox->clear();
+    const int itemHeight = ListBox->fontMetrics().height() + 4;
     for (const QString& line : ALines) {
         auto* item = new QListWidgetItem(line, ListBox);
-        item->setSizeHint(QSize(0, ItemHeight));
+        item->setSizeHint(QSize(0, itemHeight));
     }
     ListBox->setUpdatesEnabled(true);
     // How many matches the list holds (a Find All can put a million there) follows the title.
@@ -89,6 +84,16 @@ QStringList TdlgSelections::Lines() const
     for (int i = 0; i < ListBox->count(); ++i)
         out.append(ListBox->item(i)->text());
     return out;
+}
+
+void TdlgSelections::keyPressEvent(QKeyEvent* AEvent)
+{
+    // A tool window has no Cancel button; Escape closes it as it closes a dialog.
+    if (AEvent->key() == Qt::Key_Escape && AEvent->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(AEvent);
 }
 
 void TdlgSelections::closeEvent(QCloseEvent* AEvent)

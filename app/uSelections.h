@@ -40,6 +40,7 @@ signals:
     void Closed();
 
 protected:
+    void keyPressEvent(QKeyEvent* AEvent) override;
     void closeEvent(QCloseEvent* AEvent) override;
 };
 

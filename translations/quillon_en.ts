@@ -130,6 +130,25 @@ Leave the journal: the save is completed the next time the file is opened.</tran
     </message>
 </context>
 <context>
+    <name>TShortcutsDialog</name>
+    <message>
+        <source>键盘快捷键</source>
+        <translation>Keyboard Shortcuts</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Keys</translation>
+    </message>
+    <message>
+        <source>类别</source>
+        <translation>Category</translation>
+    </message>
+</context>
+<context>
     <name>TdlgFindData</name>
     <message>
         <source>Quillon - 数据搜索</source>
@@ -444,6 +463,26 @@ Leave the journal: the save is completed the next time the file is opened.</tran
     <message>
         <source>转到...</source>
         <translation>Go To...</translation>
+    </message>
+    <message>
+        <source>放大</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>缩小</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>重置缩放</source>
+        <translation>Reset Zoom</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>键盘快捷键</source>
+        <translation>Keyboard Shortcuts</translation>
     </message>
 </context>
 <context>

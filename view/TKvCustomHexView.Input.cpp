@@ -190,6 +190,10 @@ void TKvCustomHexView::KeyUp(uint16_t& AKey, TShiftState AShift)
 
 void TKvCustomHexView::KeyPress(char16_t& AKey)
 {
+    // A file just bound has no caret until it is clicked or moved; a character typed then goes
+    // to the first byte, where the arrows would have put the caret, instead of nowhere.
+    if (FCaretPosData.RowIndex < 0 && AKey >= u' ')
+        MoveCaretToStart(0);
     EditChar(AKey);
 }
 

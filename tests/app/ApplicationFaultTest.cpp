@@ -55,6 +55,7 @@ protected:
             return ADialog.result() == QDialog::Accepted;
         };
         Window->OnRefreshSelections = [] {};
+        Window->OnShortcutsDialog = [](TShortcutsDialog&) {};
     }
     void TearDown() override
     {

@@ -1,6 +1,7 @@
 // The command table: captions, categories, tags and shortcuts; the execute and update rules;
 // shortcuts pressed on the keyboard; the menus with their entries and hints.
 #include "MainWindowFixture.h"
+#include "app/TMenuMnemonics.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -24,7 +25,7 @@ const TCommandRow CommandTable[] = {
     { "acSave", "File", "Save", 0, "Ctrl+S" },
     { "acSaveAs", "File", "Save As...", 0, "Ctrl+Alt+S" },
     { "acSaveAll", "File", "Save All", 0, "Ctrl+Shift+S" },
-    { "acClose", "File", "Close", 0, "" },
+    { "acClose", "File", "Close", 0, "Ctrl+W" },
     { "acCloseAll", "File", "Close All", 0, "" },
     { "acCloseRight", "File", "Close All to the Right", 0, "" },
     { "acExit", "File", "Exit", 0, "Alt+F4" },
@@ -67,6 +68,10 @@ const TCommandRow CommandTable[] = {
     { "acFillZeros", "Edit", "Fill by Zeros", 0, "" },
     { "acChecksums", "Edit", "Checksums...", 0, "" },
     { "acDataInspector", "View", "Data Inspector", 0, "" },
+    { "acZoomIn", "View", "Zoom In", 1, "Ctrl+=" },
+    { "acZoomOut", "View", "Zoom Out", -1, "Ctrl+-" },
+    { "acZoomReset", "View", "Reset Zoom", 0, "Ctrl+0" },
+    { "acKeyboardShortcuts", "Help", "Keyboard Shortcuts", 0, "" },
     { "acToggleBookmark1", "Bookmarks", "Bookmark 1", 1, "Ctrl+Shift+1" },
     { "acToggleBookmark9", "Bookmarks", "Bookmark 9", 9, "Ctrl+Shift+9" },
     { "acGotoBookmark1", "Bookmarks", "Bookmark 1", 1, "Ctrl+1" },
@@ -86,8 +91,8 @@ const TCommandRow CommandTable[] = {
     { "acCopyAsm", "HexView Actions", "Copy Asm", 0, "" },
 };
 
-// The captions of a menu's entries as shown ("-" for a separator, "name>" for a submenu),
-// without the shortcut text that follows a tab.
+// The captions of a menu's entries as read ("-" for a separator, "name>" for a submenu),
+// without the mnemonic and the shortcut text that follows a tab.
 QStringList Entries(QMenu* AMenu)
 {
     QStringList out;
@@ -95,9 +100,9 @@ QStringList Entries(QMenu* AMenu)
         if (a->isSeparator())
             out << QStringLiteral("-");
         else if (a->menu())
-            out << a->menu()->title() + QLatin1Char('>');
+            out << MenuMnemonics::Plain(a->menu()->title()) + QLatin1Char('>');
         else
-            out << a->text().section(QLatin1Char('\t'), 0, 0);
+            out << MenuMnemonics::Plain(a->text().section(QLatin1Char('\t'), 0, 0));
     }
     return out;
 }
@@ -105,7 +110,7 @@ QStringList Entries(QMenu* AMenu)
 QMenu* SubMenu(QWidget* AParent, const QString& ATitle)
 {
     for (QMenu* menu : AParent->findChildren<QMenu*>())
-        if (menu->title() == ATitle)
+        if (MenuMnemonics::Plain(menu->title()) == ATitle)
             return menu;
     return nullptr;
 }
@@ -168,7 +173,8 @@ TEST_F(CommandsTest, TableGivesEveryCommandItsCategoryCaptionTagAndShortcut)
     }
     // 14 file and edit commands, 6 encodings, 16 modes, 7 search, fill, 18 bookmarks, 7 view, 6 copy,
     // checksums and the data inspector, read only, allow writing and clearing the recent files
-    EXPECT_EQ(Window->Commands().size(), 80);
+    // and zoom in, out and back and the keyboard shortcuts window
+    EXPECT_EQ(Window->Commands().size(), 84);
     // Redo has a second shortcut.
     EXPECT_TRUE(Cmd("acRedo")->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Y"))));
 }
@@ -335,7 +341,7 @@ TEST_F(CommandsTest, OffsetFromCurrentRowTogglesAndItsCaptionAlternates)
     // The menu entries keep their own caption whatever the command says.
     QAction* entry = Window->PopupMenu()->findChild<QAction*>(QStringLiteral("acViewDisplayOffsetEntry"));
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->text(), QStringLiteral("从光标处偏移"));
+    EXPECT_EQ(MenuMnemonics::Plain(entry->text()), QStringLiteral("从光标处偏移"));
 }
 
 TEST_F(CommandsTest, BookmarkShortcutsFromTheKeyboard)
@@ -401,8 +407,8 @@ TEST_F(CommandsTest, MainMenuHoldsTheEntriesInOrder)
 {
     QStringList titles;
     for (QAction* a : Window->menuBar()->actions())
-        titles << a->text();
-    EXPECT_EQ(titles, (QStringList { "文件", "编辑", "搜索", "查看" }));
+        titles << MenuMnemonics::Plain(a->text());
+    EXPECT_EQ(titles, (QStringList { "文件", "编辑", "搜索", "查看", "帮助" }));
 
     struct TCase {
         const char* Menu;
@@ -421,7 +427,8 @@ TEST_F(CommandsTest, MainMenuHoldsTheEntriesInOrder)
                 "显示选择的..." } },
         { "查看",
             { "地址显示模式>", "地址查看模式>", "-", "代码页设置>", "显示模式>", "-", "自动调整列", "-",
-                "数据检查器" } },
+                "数据检查器", "-", "放大", "缩小", "重置缩放" } },
+        { "帮助", { "键盘快捷键" } },
         { "数组复制", { "复制为Pascal数组", "复制为C++数组", "复制为汇编操作码" } },
         { "地址显示模式", { "16进制", "数值", "-", "从光标处偏移" } },
         { "地址查看模式", { "Byte (0-FF)", "Word (0-FFFF)", "DWord (0-FFFFFFFF)", "QWord (0-FFFFFFFFFFFFFFFF)" } },
@@ -491,7 +498,7 @@ TEST_F(CommandsTest, MenuEntriesMirrorAndRunTheirCommand)
     // The entry shows its command's shortcut after its own caption.
     QAction* save = SubMenu(Window->menuBar(), QStringLiteral("文件"))->actions()[1];
     EXPECT_EQ(save->text(),
-        QStringLiteral("保存\t") + QKeySequence(QStringLiteral("Ctrl+S")).toString(QKeySequence::NativeText));
+        QStringLiteral("保存(&S)\t") + QKeySequence(QStringLiteral("Ctrl+S")).toString(QKeySequence::NativeText));
 }
 
 TEST_F(CommandsTest, FitColumnsEntryFitsTheActiveView)

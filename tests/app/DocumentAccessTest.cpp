@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
@@ -414,6 +415,15 @@ TEST_F(DocumentAccessTest, TheWindowComesBackAtItsLastSizeAndViewSetup)
     EXPECT_EQ(Window->ActiveFrame()->AddressMode(), TAddressMode::am64bit) << "the width the user chose";
 }
 
+TEST_F(DocumentAccessTest, TheFirstWindowTakesFourFifthsOfTheScreenCentred)
+{
+    Window->RestoreSettings();
+    const QRect area = Window->screen()->availableGeometry();
+    EXPECT_EQ(Window->size(), QSize(area.width() * 4 / 5, area.height() * 4 / 5));
+    EXPECT_LE(std::abs(Window->geometry().center().x() - area.center().x()), 1);
+    EXPECT_LE(std::abs(Window->geometry().center().y() - area.center().y()), 1);
+}
+
 TEST_F(DocumentAccessTest, AnAddressWidthTheDocumentsSizePickedIsNotKept)
 {
     Window->RestoreSettings();
@@ -474,8 +484,8 @@ TEST_F(DocumentAccessTest, AKeptAddressColumnWidthNeverHidesAddresses)
 
 TEST_F(DocumentAccessTest, ADamagedSettingsFileGivesTheDefaults)
 {
-    const QSize defaultSize = Window->size();
     Window->RestoreSettings();
+    const QSize defaultSize = Window->size();
     Window->OpenDocument(MakeFile(QStringLiteral("d.bin")));
     ASSERT_TRUE(Run("acBvmText"));
     Window->SaveSettings();

@@ -81,6 +81,8 @@ public:
 
     int ToDpi(int AValue) const override { return AValue; }
     void SetFontHeight(int AValue) override { FontHeight = AValue; }
+    void ChangeFontSize(int ADelta) override { FontSizeSteps += ADelta; }
+    int RowWidth() const override { return RowPixels; }
     void SetViewPopupMenu(QMenu* AMenu) override { PopupMenu = AMenu; }
     void SetOnViewStateChange(std::function<void()> AHandler) override { OnViewStateChange = std::move(AHandler); }
     void FocusView() override { ++FocusCalls; }
@@ -114,6 +116,8 @@ public:
     int64_t SelStartAddr = -1, SelEndAddr = -1;
     TCaretPosData Caret;
     int FontHeight = 0;
+    int FontSizeSteps = 0;
+    int RowPixels = 0;
     QMenu* PopupMenu = nullptr;
     std::function<void()> OnViewStateChange;
     std::function<void(const QString&)> OnStatusMessage;

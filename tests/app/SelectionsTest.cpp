@@ -5,6 +5,7 @@
 #include "view/TSelections.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QListWidget>
 #include <QMouseEvent>
 
@@ -93,9 +94,10 @@ TEST_F(SelectionsWindowTest, OpensOneModelessToolWindowFilledFromTheActivePage)
     EXPECT_TRUE(window->windowFlags() & Qt::Tool);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillon - 所选数据 (2)")) << "the title counts the matches";
     EXPECT_EQ(window->size(), QSize(325, 307));
-    EXPECT_EQ(window->font().family(), QStringLiteral("Tahoma"));
+    // The desktop's font, lines a little taller than its letters.
+    EXPECT_EQ(window->font(), QApplication::font());
     EXPECT_EQ(window->ListBox->geometry(), window->rect());
-    EXPECT_EQ(window->ListBox->sizeHintForRow(0), 13);
+    EXPECT_EQ(window->ListBox->sizeHintForRow(0), window->ListBox->fontMetrics().height() + 4);
     EXPECT_EQ(window->Lines(), ActiveLines);
 
     // The menu entry again takes the same window and brings it up to date.
@@ -107,6 +109,13 @@ TEST_F(SelectionsWindowTest, OpensOneModelessToolWindowFilledFromTheActivePage)
     ActiveLines.clear();
     Keeper->RefreshSelections();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Quillon - 所选数据"));
+}
+
+TEST_F(SelectionsWindowTest, EscapeClosesTheWindow)
+{
+    Keeper->ShowSelected1Click();
+    QTest::keyClick(Keeper->dlgSelections()->ListBox, Qt::Key_Escape);
+    EXPECT_EQ(Keeper->dlgSelections(), nullptr);
 }
 
 TEST_F(SelectionsWindowTest, RefreshShowsTheKeptMatchesOfTheNowActivePage)

@@ -2,6 +2,7 @@
 // for any other; every Chinese text of the window, its menus and dialogs has a finished translation.
 #include "MainWindowFixture.h"
 #include "app/TCommandLine.h"
+#include "app/TMenuMnemonics.h"
 #include "app/TUiTranslation.h"
 #include "app/uDataFrame.h"
 #include "app/uFindData.h"
@@ -102,7 +103,7 @@ TEST_F(TranslationTest, EnglishLoadsForEnUsOnly)
         EXPECT_EQ(translation.Installed(), c.Loaded) << c.Locale;
         CreateWindow([] { return std::make_unique<FakePage>(); });
         ASSERT_FALSE(Window->menuBar()->actions().isEmpty());
-        EXPECT_EQ(Window->menuBar()->actions().first()->text(), c.FileMenu) << c.Locale;
+        EXPECT_EQ(MenuMnemonics::Plain(Window->menuBar()->actions().first()->text()), c.FileMenu) << c.Locale;
     }
 }
 

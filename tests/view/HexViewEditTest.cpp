@@ -184,3 +184,35 @@ TEST_F(HexViewEditTest, NothingIsRaisedWhereEditingIsNotPossible)
 }
 
 } // namespace
+
+TEST_F(HexViewEditTest, FirstKeyAfterBindingPutsTheCaretOnTheFirstByte)
+{
+    // Binding leaves no caret; an arrow or a typed character puts it on the first byte.
+    const struct {
+        bool Arrow;
+        char16_t Key;
+        uint8_t First;
+        int32_t CharAfter;
+    } cases[] = {
+        { false, u'7', 0x70, 1 }, // typed: the caret lands on byte 0 and the digit is written there
+        { true, VK_RIGHT, 0x00, 0 },
+        { true, VK_DOWN, 0x00, 0 },
+    };
+    for (const auto& c : cases) {
+        View.SetDataStream(nullptr, 0, TStreamOwnership::soReference);
+        View.SetDataStream(&Data, 0, TStreamOwnership::soReference);
+        Data.Data[0] = 0x00;
+        ASSERT_LT(CaretNow().RowIndex, 0);
+        if (c.Arrow) {
+            uint16_t key = c.Key;
+            View.KeyDown(key, 0);
+        } else {
+            char16_t key = c.Key;
+            View.KeyPress(key);
+        }
+        EXPECT_EQ(CaretNow().RowIndex, 0) << int(c.Key);
+        EXPECT_EQ(CaretNow().Column, TColumnType::ctOpcode) << int(c.Key);
+        EXPECT_EQ(CaretNow().CharIndex, c.CharAfter) << int(c.Key);
+        EXPECT_EQ(Data.Data[0], c.First) << int(c.Key);
+    }
+}
