@@ -270,11 +270,14 @@ private:
 
     bool FaultArmed() const { return GFaults.WritesUntilFailure >= 0 || GFaults.FailFlush; }
 
-    // A failed save leaves the history as it was and says so with the write error.
+    // A failed save leaves the history as it was and says so: a save in place names the file and
+    // the reason, a Save As gives the write error.
     void ExpectFailedSave(const EStreamError& AError, int32_t ATop, int32_t ASaved)
     {
         FUZZ_CHECK(FaultArmed(), "save failed without a fault: %s", AError.what());
-        FUZZ_CHECK(std::string(AError.what()) == "Stream write error", "failed save says '%s'", AError.what());
+        const std::string said = AError.what();
+        FUZZ_CHECK(said == "Stream write error" || said.rfind("Cannot save file \"" + FDoc.FilePath() + "\".", 0) == 0,
+            "failed save says '%s'", AError.what());
         FUZZ_CHECK(FDoc.History().TopIndex() == ATop && FDoc.History().SavedIndex() == ASaved,
             "failed save moved the history from %d/%d to %d/%d", ATop, ASaved, FDoc.History().TopIndex(),
             FDoc.History().SavedIndex());
