@@ -62,6 +62,17 @@ protected:
         View().DataStream()->ReadBuffer(out.data(), ALen);
         return out;
     }
+    // Saves on ADisk, armed to fail and then die, so the save can neither finish nor put the old
+    // bytes back; its journal is left on purpose and the page closed, as after a crash.
+    void SaveOnADyingDiskAndLeaveTheJournal(TDisk& ADisk)
+    {
+        ADisk.DiesOnFailure = true;
+        EXPECT_THROW(Page.Save(), EWriteError);
+        ASSERT_TRUE(Page.Document().SaveUnfinished());
+        Page.Document().LeaveJournal();
+        Page.Close();
+        ADisk = {};
+    }
     // Types AKeys at the caret in AColumn of row ARow, character AChar.
     void Type(TColumnType AColumn, int64_t ARow, int32_t AChar, const std::u16string& AKeys)
     {
@@ -661,12 +672,7 @@ TEST_F(DataFrameTest, OpeningAfterAnInterruptedSaveFinishesItAndSaysSo)
     Page.WriteBytes(90, { 0xD0 });
     // The journal and the first span go out, then the disk stops for good.
     disk.WritesUntilFailure = 2;
-    disk.DiesOnFailure = true;
-    EXPECT_THROW(Page.Save(), EWriteError);
-    ASSERT_TRUE(Page.Document().SaveUnfinished());
-    Page.Document().LeaveJournal();
-    Page.Close();
-    disk = {};
+    SaveOnADyingDiskAndLeaveTheJournal(disk);
     QStringList notices;
     Page.OnNotice = [&](const QString& m) { notices << m; };
     Open(Path);
@@ -690,15 +696,10 @@ TEST_F(DataFrameTest, OpeningWithAJournalOthersCouldHaveMadeSaysItWasNotApplied)
     Open(Path);
     const std::vector<uint8_t> before = ScratchDir::ReadAll(Path);
     Type(TColumnType::ctOpcode, 0, 0, u"C");
-    // The disk dies when the file is flushed, the journal is left on purpose, and the file's old
-    // bytes are written back by hand: a sealed journal beside an old file, as after a crash.
+    // The disk dies when the file is flushed, and the file's old bytes are then written back by
+    // hand: a sealed journal beside an old file, as after a crash.
     disk.FlushesUntilFailure = 1;
-    disk.DiesOnFailure = true;
-    EXPECT_THROW(Page.Save(), EWriteError);
-    ASSERT_TRUE(Page.Document().SaveUnfinished());
-    Page.Document().LeaveJournal();
-    Page.Close();
-    disk = {};
+    SaveOnADyingDiskAndLeaveTheJournal(disk);
     {
         const int fd = ::open(Path.c_str(), O_WRONLY);
         ASSERT_EQ(pwrite(fd, before.data(), before.size(), 0), ssize_t(before.size()));
