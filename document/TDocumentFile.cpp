@@ -225,8 +225,10 @@ std::unique_ptr<TBufferedStream> TDocumentFile::Attach(
 
 void TDocumentFile::Close()
 {
-    SettleUnfinished();
+    // The shown window belongs to the view, which lets go of it before the document closes: an
+    // unfinished save settled below must not touch it.
     FBuffer = nullptr;
+    SettleUnfinished();
     FOrigBuffer.reset();
     // The windows over the file may be reading ahead on their own threads: the extent lets go
     // of the file (waiting for them) before the file is closed.
@@ -496,8 +498,10 @@ void TDocumentFile::PutBackOldBytes()
         ~TOwnWrite()
         {
             Doc.Restamp();
-            Doc.FOrigBuffer->Invalidate();
-            Doc.FBuffer->Invalidate();
+            if (Doc.FOrigBuffer)
+                Doc.FOrigBuffer->Invalidate();
+            if (Doc.FBuffer)
+                Doc.FBuffer->Invalidate();
         }
     } ownWrite { *this };
     try {
