@@ -1,11 +1,13 @@
 // Copied text and bytes go to the system clipboard, replacing what was there.
 #include "app/TQtClipboard.h"
 
+#include "files/TPrivateFiles.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
-TCopyMimeData::TCopyMimeData(const QString& AText, const QByteArray& AHeldBytes, const TCopiedBytes& ABytes)
-    : FHeld(AHeldBytes)
+TCopyMimeData::TCopyMimeData(const QString& AText, THeldBytes AHeldBytes, const TCopiedBytes& ABytes)
+    : FHeld(std::move(AHeldBytes))
     , FBytes(ABytes)
 {
     setText(AText);
@@ -29,10 +31,12 @@ QVariant TCopyMimeData::retrieveData(const QString& AMimeType, QMetaType AType) 
 
 QByteArray TCopyMimeData::Bytes() const
 {
-    if (FBytes.Source == TCopiedBytesSource::cbsHeld)
-        return FHeld;
+    if (FBytes.Source == TCopiedBytesSource::cbsHeld && !FHeld.File)
+        return FHeld.Memory;
     // Made anew for each request and not kept: a paste pays for them once, the clipboard never.
     QByteArray bytes(qsizetype(FBytes.Count), Qt::Uninitialized);
+    if (FBytes.Source == TCopiedBytesSource::cbsHeld)
+        return FHeld.File->Read(0, reinterpret_cast<uint8_t*>(bytes.data()), FBytes.Count) ? bytes : QByteArray();
     const QString text = this->text();
     const TByteTextWriter writer(FBytes.Style, FBytes.Count);
     if (!writer.ReadBack(std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size())),
@@ -48,16 +52,35 @@ char16_t* TQtClipboard::ResizeText(int64_t ALength)
     return reinterpret_cast<char16_t*>(FText.data());
 }
 
-uint8_t* TQtClipboard::ResizeBytes(int64_t ALength)
+void TQtClipboard::ReserveBytes(int64_t ALength)
 {
-    FBytes.resize(qsizetype(ALength));
-    return reinterpret_cast<uint8_t*>(FBytes.data());
+    FBytesLost = false;
+    std::string problem;
+    if (ALength > FMemoryBytesLimit) {
+        if (const TPrivateFolder folder = UserCacheFolder(); folder.Usable())
+            FFile = TScratchFile::Create(folder.Path, problem);
+    }
+    // Without a scratch file the bytes are held in memory: a round trip is worth more than the memory.
+    if (!FFile)
+        FBytes.Memory.resize(qsizetype(ALength));
+}
+
+void TQtClipboard::PutBytes(int64_t AAt, const uint8_t* ABytes, int64_t ACount)
+{
+    if (!FFile)
+        std::copy(ABytes, ABytes + ACount, FBytes.Memory.data() + AAt);
+    else if (!FBytesLost && !FFile->Write(AAt, ABytes, ACount))
+        FBytesLost = true;
 }
 
 void TQtClipboard::Publish(const TCopiedBytes& ABytes)
 {
+    TCopiedBytes offered = ABytes;
+    if (FBytesLost)
+        offered = {};
+    FBytes.File = std::move(FFile);
     // The mime data shares the text and bytes; moving them out leaves nothing held twice.
-    auto* data = new TCopyMimeData(std::move(FText), std::move(FBytes), ABytes);
+    auto* data = new TCopyMimeData(std::move(FText), std::move(FBytes), offered);
     Discard();
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
 }
@@ -65,7 +88,9 @@ void TQtClipboard::Publish(const TCopiedBytes& ABytes)
 void TQtClipboard::Discard()
 {
     FText = QString();
-    FBytes = QByteArray();
+    FBytes = {};
+    FFile.reset();
+    FBytesLost = false;
 }
 
 TQtClipboard& TQtClipboard::Instance()

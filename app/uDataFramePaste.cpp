@@ -19,15 +19,11 @@
 namespace
 {
 
-// The bytes of pasted text in the view's encoding, one character at a time.
+// The bytes of pasted text in the view's encoding.
 std::vector<uint8_t> EncodedText(const TCharEncoder& AEncoder, const QString& AText)
 {
-    std::vector<uint8_t> bytes;
-    for (QChar c : AText) {
-        const std::vector<uint8_t> one = AEncoder.EncodeChar(c.unicode());
-        bytes.insert(bytes.end(), one.begin(), one.end());
-    }
-    return bytes;
+    return AEncoder.EncodeText(
+        std::u16string_view(reinterpret_cast<const char16_t*>(AText.constData()), size_t(AText.size())));
 }
 
 QString Count(int64_t AValue)

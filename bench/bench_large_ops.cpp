@@ -1,7 +1,7 @@
 // Operations over ranges far larger than memory, on the real document page: a fill of a whole
 // 64 GiB file with its repaint, undo and redo of it, a save of a 1 GiB fill, and Copy Bytes of
-// 256 MiB into the desktop clipboard. Their baselines run in the same process: one pread of
-// 64 MiB, writing 1 GiB of zeros the way dd does (1 MiB blocks over the file, then flushed), and
+// 256 MiB and Copy as Text of 64 MiB into the desktop clipboard. Their baselines run in the same
+// process: one pread of 64 MiB, writing 1 GiB of zeros the way dd does (1 MiB blocks over the file, then flushed), and
 // the hex text built in a loop.
 #include "BenchFiles.h"
 #include "BenchMain.h"
@@ -147,14 +147,16 @@ void BaselineBytesToHexText256MiB(benchmark::State& AState)
     AState.SetBytesProcessed(int64_t(AState.iterations()) * CopySize);
 }
 
-// Copy Bytes of a 256 MiB selection of a page-cached file, the whole command as a user runs
+// A copy of a selection of ASize bytes of a page-cached file, the whole command as a user runs
 // it: the page's copy into the desktop clipboard. Peak memory is measured from the resident size
-// before the copy; the text is 512 Mi characters of two bytes. The progress reports are timed:
-// how long after the command the first comes, and the longest stretch the window goes without
-// one (from the command to the first, between two, from the last to the end).
-void MetricCopyBytes256MiB(benchmark::State& AState)
+// before the copy, against the text's size (Copy Bytes: 2 characters of two bytes per byte; the
+// row dump of Copy as Text is longer, and its bytes are held beside it). The progress reports are
+// timed: how long after the command the first comes, and the longest stretch the window goes
+// without one (from the command to the first, between two, from the last to the end).
+void MetricCopy(benchmark::State& AState, TCopyStyle AStyle, int64_t ASize)
 {
-    const std::string path = benchfiles::RandomFile("random_256m.bin", CopySize);
+    const int64_t CopySize = ASize;
+    const std::string path = benchfiles::RandomFile("random_" + std::to_string(ASize / MiB) + "m.bin", CopySize);
     TBenchPage page;
     if (!FrameFits(AState, page))
         return;
@@ -192,14 +194,17 @@ void MetricCopyBytes256MiB(benchmark::State& AState)
         reported = false;
         AState.ResumeTiming();
         last = TClock::now();
-        page.Page().CopySelected(TCopyStyle::csBytes, TQtClipboard::Instance());
+        page.Page().CopySelected(AStyle, TQtClipboard::Instance());
         lap();
         peak = std::max(peak, benchfiles::StatusBytes("VmHWM:") - before);
     }
-    if (QApplication::clipboard()->text().size() != 2 * CopySize)
+    const qsizetype textLength = QApplication::clipboard()->text().size();
+    QByteArray bytes;
+    if (textLength < 2 * CopySize || !ClipboardBytes(QApplication::clipboard()->mimeData(), bytes)
+        || bytes.size() != CopySize)
         AState.SkipWithError("the clipboard does not hold the copy");
     AState.counters["peak_growth_MiB"] = double(peak) / double(MiB);
-    AState.counters["text_MiB"] = double(2 * 2 * CopySize) / double(MiB);
+    AState.counters["text_MiB"] = double(2 * textLength) / double(MiB);
     AState.counters["first_progress_ms"] = first;
     AState.counters["longest_gap_ms"] = gap;
     AState.SetBytesProcessed(int64_t(AState.iterations()) * CopySize);
@@ -214,7 +219,16 @@ BENCHMARK(BaselineDdZeros1GiB)->Name("Baseline/DdZeros1GiB")->Unit(benchmark::kM
 BENCHMARK(MetricSaveFill1GiB)->Name("Metric/SaveFill1GiB")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BaselineBytesToHexText256MiB)->Name("Baseline/BytesToHexText256MiB")->Unit(benchmark::kMillisecond)->UseRealTime();
 // Wall-clock time: the selection's bytes are read ahead on other threads while they are turned into text.
-BENCHMARK(MetricCopyBytes256MiB)->Name("Metric/CopyBytes256MiB")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(MetricCopy, CopyBytes, TCopyStyle::csBytes, CopySize)
+    ->Name("Metric/CopyBytes256MiB")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(MetricCopy, CopyAsText, TCopyStyle::csAsText, 64 * MiB)
+    ->Name("Metric/CopyAsText64MiB")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -249,7 +249,7 @@ public:
         try {
             Grow(estimate);
             if (FRun.Count > 0) {
-                FBytes = FClipboard.ResizeBytes(FRun.Count);
+                FClipboard.ReserveBytes(FRun.Count);
                 FBlock.resize(size_t(std::min(FRun.Count, CopyBlockSize)));
             }
             for (int64_t r = FFirstRow; r <= FLastRow; ++r) {
@@ -302,9 +302,8 @@ private:
                 FView.RawData().GetDataAtRowIndex(ARow).DataOffset() - FRun.Offset, 0, FRun.Count);
         if (end <= FBytesDone)
             return;
-        ReadRun(FView, FRun, FBytesDone, end, FBlock, [this](const uint8_t* ABytes, int64_t ACount, int64_t AAt) {
-            std::copy(ABytes, ABytes + ACount, FBytes + AAt);
-        });
+        ReadRun(FView, FRun, FBytesDone, end, FBlock,
+            [this](const uint8_t* ABytes, int64_t ACount, int64_t AAt) { FClipboard.PutBytes(AAt, ABytes, ACount); });
         FBytesDone = end;
     }
 
@@ -316,7 +315,6 @@ private:
     TSimplyStringBuilder FLine;
     char16_t* FText = nullptr;
     int64_t FLength = 0, FCapacity = 0;
-    uint8_t* FBytes = nullptr;
     int64_t FBytesDone = 0;
     std::vector<uint8_t> FBlock;
 };
@@ -338,10 +336,9 @@ bool AddressAsText(TKvCustomHexView& AView, int64_t AFirstRow, int64_t ALastRow,
     }
     if (AProgress && !AProgress(0, run.Count))
         return false;
-    uint8_t* bytes = AClipboard.ResizeBytes(run.Count);
-    if (!ReadRunReporting(AView, run, AProgress, [&](const uint8_t* ABytes, int64_t ACount, int64_t AAt) {
-            std::copy(ABytes, ABytes + ACount, bytes + AAt);
-        }))
+    AClipboard.ReserveBytes(run.Count);
+    if (!ReadRunReporting(AView, run, AProgress,
+            [&](const uint8_t* ABytes, int64_t ACount, int64_t AAt) { AClipboard.PutBytes(AAt, ABytes, ACount); }))
         return false;
     AClipboard.Publish({ TCopiedBytesSource::cbsHeld, TCopyStyle::csAddress, run.Count });
     return true;
@@ -587,10 +584,14 @@ char16_t* TMemoryClipboard::ResizeText(int64_t ALength)
     return FText.data();
 }
 
-uint8_t* TMemoryClipboard::ResizeBytes(int64_t ALength)
+void TMemoryClipboard::ReserveBytes(int64_t ALength)
 {
     FBytes.resize(size_t(ALength));
-    return FBytes.data();
+}
+
+void TMemoryClipboard::PutBytes(int64_t AAt, const uint8_t* ABytes, int64_t ACount)
+{
+    std::copy(ABytes, ABytes + ACount, FBytes.begin() + AAt);
 }
 
 void TMemoryClipboard::Publish(const TCopiedBytes& ABytes)

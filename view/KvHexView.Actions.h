@@ -35,8 +35,11 @@ public:
     // The text being prepared, made ALength characters long (what it held stays, the rest is
     // not yet written); the copy fills it in place. The pointer lasts until the next call.
     virtual char16_t* ResizeText(int64_t ALength) = 0;
-    // Room for the ALength bytes held beside the prepared text, filled in place.
-    virtual uint8_t* ResizeBytes(int64_t ALength) = 0;
+    // Room for the ALength bytes held beside the prepared text, which the copy then writes with
+    // PutBytes. A clipboard may keep them out of memory; one that cannot keep them all publishes
+    // the text alone.
+    virtual void ReserveBytes(int64_t ALength) = 0;
+    virtual void PutBytes(int64_t AAt, const uint8_t* ABytes, int64_t ACount) = 0;
     // Puts the prepared text and its bytes on the clipboard, replacing what was there.
     virtual void Publish(const TCopiedBytes& ABytes) = 0;
     // Forgets what was prepared; the clipboard keeps what it had.
@@ -51,7 +54,8 @@ class TMemoryClipboard : public IClipboard
 {
 public:
     char16_t* ResizeText(int64_t ALength) override;
-    uint8_t* ResizeBytes(int64_t ALength) override;
+    void ReserveBytes(int64_t ALength) override;
+    void PutBytes(int64_t AAt, const uint8_t* ABytes, int64_t ACount) override;
     void Publish(const TCopiedBytes& ABytes) override;
     void Discard() override;
 

@@ -213,7 +213,8 @@ public:
     bool IsSingleByte() const { return FMaxCharSize == 1; }
     const std::u16string& DisplayName() const { return FDisplayName; }
     void Decode(const uint8_t* ABuff, size_t ACount, char16_t* AOut) const;
-    std::vector<uint8_t> Encode(char16_t AChar) const;
+    // AChar is one character: one UTF-16 unit, or the two of a surrogate pair.
+    std::vector<uint8_t> Encode(std::u16string_view AChar) const;
 
 private:
     enum class TUnits : uint8_t { Iconv, Utf16LE, Utf16BE };
@@ -226,7 +227,7 @@ private:
     void BuildByteTables();
     int32_t ProbeMaxCharSize() const;
     bool DecodeFirst(const uint8_t* ABytes, size_t ACount, char16_t& AChar) const;
-    bool EncodeUnit(char16_t AChar, std::vector<uint8_t>& ABytes) const;
+    bool EncodeUnits(std::u16string_view AChar, std::vector<uint8_t>& ABytes) const;
 
     iconv_t FToUnicode;
     iconv_t FFromUnicode;
@@ -318,7 +319,7 @@ int32_t TEncoding::ProbeMaxCharSize() const
     size_t longest = 1;
     for (char16_t c : Samples) {
         std::vector<uint8_t> bytes;
-        if (EncodeUnit(c, bytes))
+        if (EncodeUnits(std::u16string_view(&c, 1), bytes))
             longest = std::max(longest, bytes.size());
     }
     return int32_t(std::min<size_t>(longest, 8));
@@ -390,12 +391,16 @@ void TEncoding::Decode(const uint8_t* ABuff, size_t ACount, char16_t* AOut) cons
     }
 }
 
-bool TEncoding::EncodeUnit(char16_t AChar, std::vector<uint8_t>& ABytes) const
+bool TEncoding::EncodeUnits(std::u16string_view AChar, std::vector<uint8_t>& ABytes) const
 {
-    uint8_t in[2] = { uint8_t(AChar & 0xFF), uint8_t(AChar >> 8) };
+    uint8_t in[4] = {};
+    for (size_t i = 0; i < AChar.size() && i < 2; ++i) {
+        in[2 * i] = uint8_t(AChar[i] & 0xFF);
+        in[2 * i + 1] = uint8_t(AChar[i] >> 8);
+    }
     uint8_t out[32];
     size_t outLen = 0;
-    if (!Convert(FFromUnicode, in, 2, out, sizeof out, outLen))
+    if (!Convert(FFromUnicode, in, 2 * std::min<size_t>(AChar.size(), 2), out, sizeof out, outLen))
         return false;
     ABytes.assign(out, out + outLen);
     return true;
@@ -403,10 +408,10 @@ bool TEncoding::EncodeUnit(char16_t AChar, std::vector<uint8_t>& ABytes) const
 
 // A character the encoding cannot hold becomes its replacement character, or "?" where even
 // that is missing, as desktop conversions do.
-std::vector<uint8_t> TEncoding::Encode(char16_t AChar) const
+std::vector<uint8_t> TEncoding::Encode(std::u16string_view AChar) const
 {
     std::vector<uint8_t> bytes;
-    if (EncodeUnit(AChar, bytes) || EncodeUnit(0xFFFD, bytes) || EncodeUnit(u'?', bytes))
+    if (EncodeUnits(AChar, bytes) || EncodeUnits(u"\uFFFD", bytes) || EncodeUnits(u"?", bytes))
         return bytes;
     return {};
 }
@@ -571,7 +576,24 @@ std::u16string TCharEncoder::EncodeBuff(const std::vector<uint8_t>& ABuff) const
 std::vector<uint8_t> TCharEncoder::EncodeChar(char16_t AChar) const
 {
     const TEncoding* encoding = CurrentEncoding();
-    return encoding ? encoding->Encode(AChar) : std::vector<uint8_t>();
+    return encoding ? encoding->Encode(std::u16string_view(&AChar, 1)) : std::vector<uint8_t>();
+}
+
+std::vector<uint8_t> TCharEncoder::EncodeText(std::u16string_view AText) const
+{
+    std::vector<uint8_t> bytes;
+    const TEncoding* encoding = CurrentEncoding();
+    if (!encoding)
+        return bytes;
+    for (size_t i = 0; i < AText.size();) {
+        // A character outside the Basic Multilingual Plane is two units that convert together.
+        const bool pair = i + 1 < AText.size() && (AText[i] & 0xFC00) == 0xD800 && (AText[i + 1] & 0xFC00) == 0xDC00;
+        const size_t units = pair ? 2 : 1;
+        const std::vector<uint8_t> one = encoding->Encode(AText.substr(i, units));
+        bytes.insert(bytes.end(), one.begin(), one.end());
+        i += units;
+    }
+    return bytes;
 }
 
 void TCharEncoder::SetEncodeType(TCharEncoderType AValue)

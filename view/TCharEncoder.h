@@ -40,6 +40,9 @@ public:
     void EncodeBuffTo(const uint8_t* ABuff, size_t ACount, char16_t* AOut) const;
     // The bytes of one character in the current encoding; empty when there is none.
     std::vector<uint8_t> EncodeChar(char16_t AChar) const;
+    // The bytes of a whole text, character by character; a character the encoding lacks becomes
+    // its replacement character (or "?").
+    std::vector<uint8_t> EncodeText(std::u16string_view AText) const;
 
     TCharEncoderType EncodeType() const { return FEncodeType; }
     void SetEncodeType(TCharEncoderType AValue);

@@ -153,6 +153,39 @@ TEST_F(CopyPasteTest, CharactersAreEncodedWithThePagesCodePage)
     EXPECT_TRUE(Questions.isEmpty());
 }
 
+// A character beyond U+FFFF is one character of two UTF-16 units, encoded as a whole.
+TEST_F(CopyPasteTest, CharactersBeyondTheBasicPlaneArePastedWhole)
+{
+    const QString text = QString::fromUtf8("a\xF0\x9F\x98\x80");
+    View().Encoder().SetEncodeType(TCharEncoderType::cetUTF8);
+    PlaceCaret(0x40, TColumnType::ctDescription);
+    EXPECT_EQ(Page.PasteText(text), 5);
+    EXPECT_EQ(Shown(0x40, 5), Bytes({ 'a', 0xF0, 0x9F, 0x98, 0x80 }));
+    View().Encoder().SetEncodeType(TCharEncoderType::cetUnicode);
+    PlaceCaret(0x50, TColumnType::ctDescription);
+    EXPECT_EQ(Page.PasteText(text), 6);
+    EXPECT_EQ(Shown(0x50, 6), Bytes({ 'a', 0, 0x3D, 0xD8, 0x00, 0xDE }));
+}
+
+// Bytes too many to hold in memory beside a copy's text wait in a scratch file for the paste.
+TEST_F(CopyPasteTest, BytesKeptOutOfMemoryStillPasteBack)
+{
+    TQtClipboard::Instance().SetMemoryBytesLimit(8);
+    View().SelectAddressRange(0x0D, 0x26);
+    const Bytes copied = Shown(0x0D, 26);
+    Page.CopySelected(TCopyStyle::csAsText, TQtClipboard::Instance());
+    TQtClipboard::Instance().SetMemoryBytesLimit(16 << 20);
+    PlaceCaret(0x48);
+    EXPECT_EQ(Page.Paste(Clipboard()), 26);
+    EXPECT_EQ(Shown(0x48, 26), copied);
+    // Later copies publish their own bytes, not the file's.
+    View().SelectAddressRange(0x00, 0x03);
+    Page.CopySelected(TCopyStyle::csAsText, TQtClipboard::Instance());
+    QByteArray bytes;
+    ASSERT_TRUE(ClipboardBytes(Clipboard(), bytes));
+    EXPECT_EQ(bytes, QByteArray(reinterpret_cast<const char*>(Pattern().data()), 4));
+}
+
 TEST_F(CopyPasteTest, ASelectionBoundsThePasteAndADifferentSizeIsAskedFirst)
 {
     struct TCase {
