@@ -59,14 +59,6 @@ const std::vector<TCodePageEntry>& AvailableCodePages()
     return List;
 }
 
-std::vector<TCodePageEntry> FilterCodePages(const std::vector<TCodePageEntry>& AList, std::u16string_view AFilter)
-{
-    std::vector<TCodePageEntry> matches;
-    std::copy_if(AList.begin(), AList.end(), std::back_inserter(matches),
-        [AFilter](const TCodePageEntry& AEntry) { return AEntry.Matches(AFilter); });
-    return matches;
-}
-
 void TRecentCodePages::Add(int32_t ACodePage)
 {
     if (ACodePage <= 0 || ACodePage > MaxCodePage)

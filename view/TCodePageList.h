@@ -25,8 +25,6 @@ struct TCodePageEntry {
 // view refuses (their layout says so). Probing opens every number under the converter's naming
 // schemes once, which takes a noticeable fraction of a second: the result is kept for the process.
 const std::vector<TCodePageEntry>& AvailableCodePages();
-// The entries of AList that match AFilter, in their order.
-std::vector<TCodePageEntry> FilterCodePages(const std::vector<TCodePageEntry>& AList, std::u16string_view AFilter);
 
 class TRecentCodePages
 {

@@ -100,8 +100,13 @@ TEST(CodePageListTest, FilterMatchesNumberOrDescriptionInAnyCase)
         { u"866", { 20866, 21866 } },
         { u"latin", {} },
     };
-    for (const auto& [filter, expected] : cases)
-        EXPECT_EQ(Numbers(FilterCodePages(list, filter)), expected) << std::string(filter.begin(), filter.end());
+    for (const auto& [filter, expected] : cases) {
+        std::vector<int32_t> matches;
+        for (const TCodePageEntry& entry : list)
+            if (entry.Matches(filter))
+                matches.push_back(entry.CodePage);
+        EXPECT_EQ(matches, expected) << std::string(filter.begin(), filter.end());
+    }
 }
 
 TEST(CodePageListTest, RecentPagesComeNewestFirstOnceEachUpToFive)
