@@ -96,8 +96,8 @@ TEST_F(DesktopWindowTest, SettingsAreExclusiveGroupsWhoseCheckedEntryStaysChecke
         { "ByteViewModeGroup", 16, "acBvmHex8" },
         { "AddressViewGroup", 2, "acViewDisplayHex" },
         { "AddressModeGroup", 4, "acViewMode32" },
-        // The encoding in effect is checked from the start.
-        { "EncodingGroup", 6, "acEncAnsi" },
+        // The encoding in effect is checked from the start; five recent code pages follow.
+        { "EncodingGroup", 11, "acEncAnsi" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Group);
