@@ -202,7 +202,7 @@ TEST_F(DesktopWindowTest, StatusPanelsNeverOverprintInANarrowWindow)
     Window->resize(959, 617);
     QApplication::processEvents();
     TStatusPanel* encoding = Window->StatusPanel(2);
-    encoding->SetText(QStringLiteral("1201  (Unicode - Big-Endian)"));
+    encoding->SetText(QStringLiteral("950   (ANSI/OEM - Traditional Chinese Big5)"));
     EXPECT_EQ(encoding->ShownText(), encoding->Text());
     EXPECT_EQ(encoding->toolTip(), QString());
 }
