@@ -105,6 +105,10 @@ public:
     virtual TCharEncoderType EncodeType() const = 0;
     virtual void SetEncodeType(TCharEncoderType AValue) = 0;
     virtual QString EncoderDisplayName() const = 0;
+    // The code page the view shows with cetCodePage. SetCodePage shows the page in ACodePage;
+    // false, and nothing changed, when the view cannot show that code page.
+    virtual int32_t CodePage() const = 0;
+    virtual bool SetCodePage(int32_t ACodePage) = 0;
 
     virtual TAddressMode AddressMode() const = 0;
     virtual void SetAddressMode(TAddressMode AValue) = 0;

@@ -286,6 +286,21 @@ QString TPageFrameAdapter::EncoderDisplayName() const
     return QString::fromStdU16String(View().Encoder().DisplayName());
 }
 
+int32_t TPageFrameAdapter::CodePage() const
+{
+    return View().Encoder().CodePage();
+}
+
+bool TPageFrameAdapter::SetCodePage(int32_t ACodePage)
+{
+    TCharEncoder& encoder = View().Encoder();
+    encoder.SetCodePage(ACodePage);
+    if (encoder.CodePage() != ACodePage)
+        return false;
+    encoder.SetEncodeType(TCharEncoderType::cetCodePage);
+    return true;
+}
+
 TAddressMode TPageFrameAdapter::AddressMode() const
 {
     return View().AddressMode();

@@ -86,6 +86,8 @@ public:
     TCharEncoderType EncodeType() const override;
     void SetEncodeType(TCharEncoderType AValue) override;
     QString EncoderDisplayName() const override;
+    int32_t CodePage() const override;
+    bool SetCodePage(int32_t ACodePage) override;
 
     TAddressMode AddressMode() const override;
     void SetAddressMode(TAddressMode AValue) override;

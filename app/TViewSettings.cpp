@@ -15,6 +15,7 @@ constexpr int ColumnCount = int(TColumnType::ctComment) + 1;
 constexpr int MaxBytesInRow = 1024;
 constexpr int MaxFontHeight = 200;
 constexpr int MaxColumnWidth = 10000;
+constexpr int MaxCodePage = 65535;
 
 // The integer under AKey when it is one and lies in [AMin, AMax].
 std::optional<int> IntIn(const QSettings& ASettings, const QString& AKey, int AMin, int AMax)
@@ -34,6 +35,7 @@ TViewSettings TViewSettings::Of(const IHexEditorPage& APage)
     s.ByteViewMode = APage.ByteViewMode();
     s.BytesInRow = APage.BytesInRow();
     s.Encoding = APage.EncodeType();
+    s.CodePage = s.Encoding == TCharEncoderType::cetCodePage ? APage.CodePage() : 0;
     s.AddressView = APage.AddressView();
     // Only a width the user chose is kept; the one a document's size picked goes with it.
     const bool chosen = APage.Active() && APage.AddressMode() != AddressModeForSize(APage.DocumentSize());
@@ -50,7 +52,11 @@ void TViewSettings::ApplyTo(IHexEditorPage& APage) const
     APage.SetBytesInRow(BytesInRow);
     APage.SetSeparateGroupByColor(ByteViewMode != TByteViewMode::bvmText);
     APage.SetHeaderColumns(Columns);
-    APage.SetEncodeType(Encoding);
+    // A code page this machine's converter no longer has leaves the page as it was made.
+    if (Encoding != TCharEncoderType::cetCodePage)
+        APage.SetEncodeType(Encoding);
+    else
+        APage.SetCodePage(CodePage);
     APage.SetAddressView(AddressView);
     if (FontHeight != 0)
         APage.SetFontHeight(FontHeight);
@@ -81,17 +87,25 @@ std::optional<TViewSettings> TViewSettings::Read(const QSettings& ASettings)
         return std::nullopt;
     const auto mode = IntIn(ASettings, QStringLiteral("ByteViewMode"), 0, int(TByteViewMode::bvmText));
     const auto bytes = IntIn(ASettings, QStringLiteral("BytesInRow"), 1, MaxBytesInRow);
-    const auto encoding = IntIn(ASettings, QStringLiteral("Encoding"), 0, int(TCharEncoderType::cetUTF8));
+    const auto encoding = IntIn(ASettings, QStringLiteral("Encoding"), 0, int(TCharEncoderType::cetCodePage));
+    // Kept since code pages could be chosen: an older file has none and needs none.
+    const auto codePage = ASettings.contains(Group + QStringLiteral("CodePage"))
+        ? IntIn(ASettings, QStringLiteral("CodePage"), 0, MaxCodePage)
+        : std::optional<int>(0);
     const auto view = IntIn(ASettings, QStringLiteral("AddressView"), 0, int(TAddressView::avDecimal));
     const auto width = IntIn(ASettings, QStringLiteral("AddressMode"), 0, int(TAddressMode::am64bit));
     const auto columns = IntIn(ASettings, QStringLiteral("Columns"), 1, (1 << ColumnCount) - 1);
     const auto font = IntIn(ASettings, QStringLiteral("FontHeight"), -MaxFontHeight, MaxFontHeight);
-    if (!mode || !bytes || !encoding || !view || !width || !columns || !font)
+    if (!mode || !bytes || !encoding || !codePage || !view || !width || !columns || !font)
+        return std::nullopt;
+    // The code page stands for the encoding; without one there is nothing to show.
+    if (*encoding == int(TCharEncoderType::cetCodePage) && *codePage == 0)
         return std::nullopt;
     TViewSettings s;
     s.ByteViewMode = TByteViewMode(*mode);
     s.BytesInRow = *bytes;
     s.Encoding = TCharEncoderType(*encoding);
+    s.CodePage = s.Encoding == TCharEncoderType::cetCodePage ? *codePage : 0;
     s.AddressView = TAddressView(*view);
     s.AddressMode = TAddressMode(*width);
     s.Columns = TKvHexViewColumnTypes(uint8_t(*columns));
@@ -115,6 +129,7 @@ void TViewSettings::Write(QSettings& ASettings) const
     ASettings.setValue(Group + QStringLiteral("ByteViewMode"), int(ByteViewMode));
     ASettings.setValue(Group + QStringLiteral("BytesInRow"), BytesInRow);
     ASettings.setValue(Group + QStringLiteral("Encoding"), int(Encoding));
+    ASettings.setValue(Group + QStringLiteral("CodePage"), CodePage);
     ASettings.setValue(Group + QStringLiteral("AddressView"), int(AddressView));
     ASettings.setValue(Group + QStringLiteral("AddressMode"), int(AddressMode));
     ASettings.setValue(Group + QStringLiteral("Columns"), int(Columns.Bits()));

@@ -16,6 +16,8 @@ struct TViewSettings {
     TByteViewMode ByteViewMode = TByteViewMode::bvmHex8;
     int BytesInRow = 16;
     TCharEncoderType Encoding = TCharEncoderType::cetDefault;
+    // The code page of cetCodePage; 0 with any other encoding.
+    int CodePage = 0;
     TAddressView AddressView = TAddressView::avHex;
     // The width the user chose (am8bit when the document's size chose it); a file too large for
     // it still gets the width it needs.

@@ -31,8 +31,9 @@ namespace
 
 const QString NoDataCaption = QStringLiteral("No Data");
 const QString WindowCaption = QStringLiteral("Quillon 1.0.0.1");
-// The longest encoding name the panel must hold in full.
-const QString WidestEncodingName = QStringLiteral("1201  (Unicode - Big-Endian)");
+// The longest encoding name the panel must hold in full, among the code pages of the encoding
+// menu and its dialog that the view can show.
+const QString WidestEncodingName = QStringLiteral("950   (ANSI/OEM - Traditional Chinese Big5)");
 const QString DeviceReadOnlyCaption = QStringLiteral("ReadOnly (device)");
 constexpr int StatusMessageTimeout = 8000;
 constexpr int PanelWidths[5] = { 75, 175, 150, 300, 50 };

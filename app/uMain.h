@@ -8,6 +8,7 @@
 #include "app/TRecentFiles.h"
 #include "app/TShortcutsDialog.h"
 #include "app/TViewSettings.h"
+#include "view/TCodePageList.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -21,10 +22,12 @@ class QFileDialog;
 class QDockWidget;
 class QLabel;
 class QSessionManager;
+class QSettings;
 class QMenu;
 class QTabWidget;
 class TCommand;
 class TDataInspectorPanel;
+class TdlgCodePage;
 class TdlgGoto;
 class THexViewCopyAction;
 class TShortcutRouter;
@@ -83,6 +86,8 @@ public:
     std::function<TUnfinishedAnswer(const QString& AMessage)> OnUnfinishedSave;
     // The keyboard shortcuts window (default: exec()).
     std::function<void(TShortcutsDialog&)> OnShortcutsDialog;
+    // The "Other code page…" dialog: true when it was accepted (default: exec()).
+    std::function<bool(TdlgCodePage&)> OnCodePageDialog;
 
     // ---- pages and tabs ----
     int PageCount() const;
@@ -100,6 +105,11 @@ public:
     // The files opened last, most recent first; a file opened is added and kept in the settings.
     const TRecentFiles& RecentFiles() const { return FRecentFiles; }
     QMenu* RecentFilesMenu() const { return FRecentMenu; }
+    // The code pages chosen last, newest first, as the encoding menu offers them.
+    const TRecentCodePages& RecentCodePages() const { return FRecentCodePages; }
+    // Shows the active page in ACodePage and puts it first among the recent code pages; raises
+    // an error that says why when the view cannot show it.
+    void ShowCodePage(int32_t ACodePage);
     // Brings back the window's size, place, dock panels and view setup of the last run, and
     // keeps them again when the window closes. The window of a test does neither unless asked.
     void RestoreSettings();
@@ -209,6 +219,13 @@ private:
     QString EnglishName(QAction* AEntry) const;
     void acKeyboardShortcutsExecute();
 
+    // uMainCodePages.cpp: "Other code page…" and the recent code pages of the encoding menu
+    void CreateCodePageCommands();
+    void acOtherCodePageExecute();
+    void RefreshRecentCodePages();
+    void LoadRecentCodePages(const QSettings& ASettings);
+    void SaveRecentCodePages(QSettings& ASettings) const;
+
     // uMainMenus.cpp: main menu, view context menu, tab strip context menu
     void CreateMenus();
     QAction* AddEntry(QMenu* AMenu, const QString& ACommand, const QString& ACaption = {}, const QString& AHint = {});
@@ -229,6 +246,7 @@ private:
     TDataInspectorPanel* FInspector = nullptr;
     TRecentFiles FRecentFiles;
     QMenu* FRecentMenu = nullptr;
+    TRecentCodePages FRecentCodePages;
     // The view setup new pages get: the last run's, once RestoreSettings has read it.
     std::optional<TViewSettings> FViewSettings;
     bool FKeepSettings = false;

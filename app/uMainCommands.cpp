@@ -209,6 +209,7 @@ void TdlgHexEditor::CreateCommands()
     BindCommandRules();
     CreateNavigationCommands();
     CreateDesktopCommands();
+    CreateCodePageCommands();
 }
 
 void TdlgHexEditor::BindCommandRules()

@@ -164,6 +164,7 @@ void TdlgHexEditor::RestoreSettings()
     }
     if (!restored)
         PlaceFirstWindow();
+    LoadRecentCodePages(settings);
     FViewSettings = TViewSettings::Read(settings);
     if (!FViewSettings)
         return;
@@ -194,4 +195,5 @@ void TdlgHexEditor::SaveSettings()
         FViewSettings->Write(settings);
     }
     FRecentFiles.Save(settings);
+    SaveRecentCodePages(settings);
 }

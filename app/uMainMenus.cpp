@@ -26,6 +26,7 @@ void SyncEntry(QAction* AEntry, TCommand* ACommand, bool AOwnCaption)
     AEntry->setEnabled(ACommand->isEnabled());
     AEntry->setCheckable(ACommand->isCheckable());
     AEntry->setChecked(ACommand->isChecked());
+    AEntry->setVisible(ACommand->isVisible());
 }
 
 // Entries of one setting: the menu draws radio marks, and clicking the checked entry leaves it
@@ -127,6 +128,11 @@ void TdlgHexEditor::CreateMenus()
     QActionGroup* encodingGroup = RadioGroup(encodings, QStringLiteral("EncodingGroup"));
     for (const char* name : { "acEncAnsi", "acEncAscii", "acEncUnicode", "acEncUnicodeBE", "acEncUtf7", "acEncUtf8" })
         encodingGroup->addAction(AddEntry(encodings, name));
+    encodings->addSeparator();
+    for (size_t i = 1; i <= TRecentCodePages::MaxCount; ++i)
+        encodingGroup->addAction(AddEntry(encodings, QStringLiteral("acEncRecent%1").arg(i)));
+    encodings->addSeparator();
+    AddEntry(encodings, QStringLiteral("acEncOtherCodePage"), tr("其他代码页…"), QStringLiteral("Other code page…"));
     QMenu* modes = view->addMenu(tr("显示模式"));
     QActionGroup* modeGroup = RadioGroup(modes, QStringLiteral("ByteViewModeGroup"));
     const char* const modeGroups[5][4] = {

@@ -149,6 +149,49 @@ Leave the journal: the save is completed the next time the file is opened.</tran
     </message>
 </context>
 <context>
+    <name>TdlgCodePage</name>
+    <message>
+        <source>Quillon - 其他代码页</source>
+        <translation>Quillon - Other Code Page</translation>
+    </message>
+    <message>
+        <source>筛选(&amp;F):</source>
+        <translation>&amp;Filter:</translation>
+    </message>
+    <message>
+        <source>代码页编号或名称</source>
+        <translation>Code page number or name</translation>
+    </message>
+    <message>
+        <source>代码页</source>
+        <translation>Code page</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>代码页 %1 用换码序列切换字符集，其字符无法逐字节显示。</source>
+        <translation>Code page %1 switches character sets with shift sequences, so its characters cannot be shown byte by byte.</translation>
+    </message>
+    <message>
+        <source>本机的转换器无法打开代码页 %1。</source>
+        <translation>The converter on this machine cannot open code page %1.</translation>
+    </message>
+    <message>
+        <source>没有与筛选相符的代码页。</source>
+        <translation>No code page matches the filter.</translation>
+    </message>
+</context>
+<context>
     <name>TdlgFindData</name>
     <message>
         <source>Quillon - 数据搜索</source>
@@ -483,6 +526,14 @@ Leave the journal: the save is completed the next time the file is opened.</tran
     <message>
         <source>键盘快捷键</source>
         <translation>Keyboard Shortcuts</translation>
+    </message>
+    <message>
+        <source>不可用</source>
+        <translation>unavailable</translation>
+    </message>
+    <message>
+        <source>其他代码页…</source>
+        <translation>Other code page…</translation>
     </message>
 </context>
 <context>

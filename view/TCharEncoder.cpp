@@ -70,6 +70,7 @@ constexpr TCodePageInfo CodePages[] = {
     { 20127, "ASCII", "US-ASCII", 1 },
     { 20866, "KOI8-R", "Russian - KOI8-R", 1 },
     { 20932, "EUC-JP", "JIS X 0208-1990 & 0212-1990", 3 },
+    { 20936, "GB2312", "Simplified Chinese GB2312", 2 },
     { 21866, "KOI8-U", "Ukrainian - KOI8-U", 1 },
     { 28591, "ISO-8859-1", "ISO 8859-1 Latin I", 1 },
     { 28592, "ISO-8859-2", "ISO 8859-2 Central Europe", 1 },
@@ -83,6 +84,13 @@ constexpr TCodePageInfo CodePages[] = {
     { 28603, "ISO-8859-13", "ISO 8859-13 Estonian", 1 },
     { 28605, "ISO-8859-15", "ISO 8859-15 Latin 9", 1 },
     { 28606, "ISO-8859-16", "ISO 8859-16 Romanian", 1 },
+    // Shift sequences switch character sets for everything after them: listed because the
+    // converter has them, refused because no cell can show them on their own.
+    { 50220, "ISO-2022-JP", "ISO 2022 Japanese", 8 },
+    { 50221, "ISO-2022-JP-1", "ISO 2022 Japanese with halfwidth Katakana", 8 },
+    { 50222, "ISO-2022-JP-2", "ISO 2022 Japanese JIS X 0201-1989", 8 },
+    { 50225, "ISO-2022-KR", "ISO 2022 Korean", 8 },
+    { 50227, "ISO-2022-CN", "ISO 2022 Simplified Chinese", 8 },
     { 51932, "EUC-JP", "EUC - Japanese", 3 },
     { 51936, "EUC-CN", "EUC - Simplified Chinese", 2 },
     { 51949, "EUC-KR", "EUC - Korean", 2 },
@@ -211,21 +219,27 @@ public:
     TEncoding& operator=(const TEncoding&) = delete;
 
     bool IsSingleByte() const { return FMaxCharSize == 1; }
+    TCodePageLayout Layout() const;
     const std::u16string& DisplayName() const { return FDisplayName; }
+    const std::u16string& Description() const { return FDescription; }
     void Decode(const uint8_t* ABuff, size_t ACount, char16_t* AOut) const;
     // AChar is one character: one UTF-16 unit, or the two of a surrogate pair.
     std::vector<uint8_t> Encode(std::u16string_view AChar) const;
 
 private:
-    enum class TUnits : uint8_t { Iconv, Utf16LE, Utf16BE };
+    // Fixed-width Unicode forms are read unit by unit, without the converter.
+    enum class TUnits : uint8_t { Iconv, Utf16LE, Utf16BE, Utf32LE, Utf32BE };
     TEncoding(iconv_t AToUnicode, iconv_t AFromUnicode)
         : FToUnicode(AToUnicode)
         , FFromUnicode(AFromUnicode)
     {
     }
     static std::unique_ptr<TEncoding> Open(const char* AIconvName);
+    void Describe(int32_t ACodePage, std::string_view ADescription);
     void BuildByteTables();
     int32_t ProbeMaxCharSize() const;
+    bool ProbeStateful() const;
+    size_t UnitSize() const;
     bool DecodeFirst(const uint8_t* ABytes, size_t ACount, char16_t& AChar) const;
     bool EncodeUnits(std::u16string_view AChar, std::vector<uint8_t>& ABytes) const;
 
@@ -233,7 +247,9 @@ private:
     iconv_t FFromUnicode;
     TUnits FUnits = TUnits::Iconv;
     int32_t FMaxCharSize = 1;
+    bool FStateful = false;
     std::u16string FDisplayName;
+    std::u16string FDescription;
     // The character one byte makes on its own (-1: none), and what a single-byte page shows for it.
     std::array<int32_t, 256> FByteChar {};
     std::array<char16_t, 256> FByteShown {};
@@ -279,13 +295,18 @@ std::unique_ptr<TEncoding> TEncoding::FromCodePage(int32_t ACodePage)
     }
     if (!encoding)
         return nullptr;
-    if (ACodePage == 1200)
-        encoding->FUnits = TUnits::Utf16LE;
-    else if (ACodePage == 1201)
-        encoding->FUnits = TUnits::Utf16BE;
+    static constexpr std::pair<int32_t, TUnits> UnitPages[] = {
+        { 1200, TUnits::Utf16LE },
+        { 1201, TUnits::Utf16BE },
+        { 12000, TUnits::Utf32LE },
+        { 12001, TUnits::Utf32BE },
+    };
+    for (const auto& [codePage, units] : UnitPages) {
+        if (codePage == ACodePage)
+            encoding->FUnits = units;
+    }
     encoding->FMaxCharSize = info ? info->MaxCharSize : encoding->ProbeMaxCharSize();
-    encoding->FDisplayName = DisplayNameOf(ACodePage, info ? std::string_view(info->Description) : iconvName);
-    encoding->BuildByteTables();
+    encoding->Describe(ACodePage, info ? std::string_view(info->Description) : iconvName);
     return encoding;
 }
 
@@ -306,9 +327,72 @@ std::unique_ptr<TEncoding> TEncoding::FromName(std::string_view AName)
     if (!encoding)
         return nullptr;
     encoding->FMaxCharSize = encoding->ProbeMaxCharSize();
-    encoding->FDisplayName = Ascii16(AName);
-    encoding->BuildByteTables();
+    encoding->Describe(0, AName);
     return encoding;
+}
+
+// Code page 0 stands for an encoding known by name only: the name is all there is to show.
+void TEncoding::Describe(int32_t ACodePage, std::string_view ADescription)
+{
+    FDescription = Ascii16(ADescription);
+    FDisplayName = ACodePage ? DisplayNameOf(ACodePage, ADescription) : FDescription;
+    FStateful = FUnits == TUnits::Iconv && ProbeStateful();
+    BuildByteTables();
+}
+
+// An encoding with shift states writes a run of characters differently from the same
+// characters one by one (each one opens and closes its own shift, or repeats a byte order mark).
+// A cell shows the bytes of one character on their own, so such an encoding cannot be laid out.
+bool TEncoding::ProbeStateful() const
+{
+    static constexpr char16_t Pairs[][2] = { { 0x4E2D, 0x6587 }, { 0x3042, 0x30A2 }, { 0xAC00, 0xAC01 },
+        { 0x0416, 0x0417 }, { u'A', u'B' }, { 0x00E9, u'A' }, { 0x05D0, 0x05D1 }, { 0x20AC, u'+' } };
+    for (const auto& pair : Pairs) {
+        std::vector<uint8_t> first, second;
+        if (!EncodeUnit(pair[0], first) || !EncodeUnit(pair[1], second))
+            continue;
+        const uint8_t in[4]
+            = { uint8_t(pair[0] & 0xFF), uint8_t(pair[0] >> 8), uint8_t(pair[1] & 0xFF), uint8_t(pair[1] >> 8) };
+        uint8_t out[64];
+        size_t outLen = 0;
+        first.insert(first.end(), second.begin(), second.end());
+        if (!Convert(FFromUnicode, in, sizeof in, out, sizeof out, outLen)
+            || !std::equal(first.begin(), first.end(), out, out + outLen))
+            return true;
+    }
+    return false;
+}
+
+TCodePageLayout TEncoding::Layout() const
+{
+    switch (FUnits) {
+    case TUnits::Utf16LE:
+    case TUnits::Utf16BE:
+        return TCodePageLayout::cplUtf16;
+    case TUnits::Utf32LE:
+    case TUnits::Utf32BE:
+        return TCodePageLayout::cplUtf32;
+    case TUnits::Iconv:
+        break;
+    }
+    if (FStateful)
+        return TCodePageLayout::cplStateful;
+    return IsSingleByte() ? TCodePageLayout::cplSingleByte : TCodePageLayout::cplMultiByte;
+}
+
+size_t TEncoding::UnitSize() const
+{
+    switch (FUnits) {
+    case TUnits::Utf16LE:
+    case TUnits::Utf16BE:
+        return 2;
+    case TUnits::Utf32LE:
+    case TUnits::Utf32BE:
+        return 4;
+    case TUnits::Iconv:
+        break;
+    }
+    return 0;
 }
 
 // Encodings we have no table entry for: the longest sequence among characters of many scripts.
@@ -340,12 +424,16 @@ void TEncoding::BuildByteTables()
 bool TEncoding::DecodeFirst(const uint8_t* ABytes, size_t ACount, char16_t& AChar) const
 {
     if (FUnits != TUnits::Iconv) {
-        // Every pair of bytes is one UTF-16 unit; a lone surrogate half is a unit too, shown as
-        // a full stop, so the walk stays on even offsets.
-        if (ACount != 2)
+        // Every unit of bytes is one unit of text, whatever its value: a lone surrogate half or
+        // a value past the Unicode range is a unit too, shown as a full stop, so the walk keeps
+        // to the units' offsets. A character beyond the 16-bit plane cannot sit in one cell.
+        if (ACount != UnitSize())
             return false;
-        AChar = FUnits == TUnits::Utf16LE ? char16_t(ABytes[0] | (ABytes[1] << 8))
-                                          : char16_t((ABytes[0] << 8) | ABytes[1]);
+        uint32_t value = 0;
+        const bool little = FUnits == TUnits::Utf16LE || FUnits == TUnits::Utf32LE;
+        for (size_t i = 0; i < ACount; ++i)
+            value = value << 8 | ABytes[little ? ACount - 1 - i : i];
+        AChar = value <= 0xFFFF ? char16_t(value) : u'.';
         return true;
     }
     uint8_t out[64];
@@ -499,6 +587,16 @@ std::u16string CodePageDescription(int32_t ACodePage)
     return info ? Ascii16(info->Description) : std::u16string();
 }
 
+TCodePageProbe ProbeCodePage(int32_t ACodePage)
+{
+    if (ACodePage <= 0)
+        return {};
+    const std::unique_ptr<TEncoding> encoding = TEncoding::FromCodePage(ACodePage);
+    if (!encoding)
+        return {};
+    return { encoding->Layout(), encoding->Description(), encoding->DisplayName() };
+}
+
 int32_t SystemAnsiCodePage()
 {
     if (GAnsiOverride > 0)
@@ -602,12 +700,12 @@ void TCharEncoder::SetEncodeType(TCharEncoderType AValue)
         return;
     if (AValue == TCharEncoderType::cetCodePage) {
         auto encoding = TEncoding::FromCodePage(FCodePage);
-        if (!encoding)
+        if (!encoding || !CanLayOut(encoding->Layout()))
             return;
         FCPEncoding = std::move(encoding);
     } else if (AValue == TCharEncoderType::cetEncodingName) {
         auto encoding = TEncoding::FromName(ToUtf8(FEncodingName));
-        if (!encoding)
+        if (!encoding || !CanLayOut(encoding->Layout()))
             return;
         FNameEncoding = std::move(encoding);
     }
@@ -620,7 +718,7 @@ void TCharEncoder::SetCodePage(int32_t AValue)
     if (AValue == FCodePage)
         return;
     auto encoding = TEncoding::FromCodePage(AValue);
-    if (!encoding)
+    if (!encoding || !CanLayOut(encoding->Layout()))
         return;
     FCPEncoding = std::move(encoding);
     FCodePage = AValue;
@@ -633,7 +731,7 @@ void TCharEncoder::SetEncodingName(const std::u16string& AValue)
     if (AValue == FEncodingName)
         return;
     auto encoding = TEncoding::FromName(ToUtf8(AValue));
-    if (!encoding)
+    if (!encoding || !CanLayOut(encoding->Layout()))
         return;
     FNameEncoding = std::move(encoding);
     FEncodingName = AValue;

@@ -14,6 +14,23 @@
 
 class TEncoding;
 
+// How the view lays out the characters of an encoding, one cell per byte: a character stands
+// under its first byte and the other bytes of its sequence show the filler.
+enum class TCodePageLayout : uint8_t {
+    cplUnavailable, // the converter does not open it
+    cplSingleByte,
+    cplMultiByte, // sequences of varying length (Shift-JIS, GBK, Big5, UTF-8, ...)
+    cplUtf16, // two-byte units
+    cplUtf32, // four-byte units
+    cplStateful, // shift states change the meaning of later bytes: no cell can be read alone
+};
+
+// Whether the view can show an encoding of this layout; the others are refused.
+constexpr bool CanLayOut(TCodePageLayout ALayout)
+{
+    return ALayout != TCodePageLayout::cplUnavailable && ALayout != TCodePageLayout::cplStateful;
+}
+
 // The object that owns an encoder hears about every change of its settings.
 class ICharEncoderOwner
 {
@@ -47,6 +64,8 @@ public:
     TCharEncoderType EncodeType() const { return FEncodeType; }
     void SetEncodeType(TCharEncoderType AValue);
     int32_t CodePage() const { return FCodePage; }
+    // Code pages and names the converter does not open or the view cannot lay out (see
+    // CanLayOut) change nothing.
     void SetCodePage(int32_t AValue);
     const std::u16string& EncodingName() const { return FEncodingName; }
     void SetEncodingName(const std::u16string& AValue);
@@ -77,3 +96,13 @@ void SetSystemAnsiCodePage(int32_t ACodePage);
 int32_t AnsiCodePageForLocale(std::string_view ALocale);
 // The description of a code page of our table ("ANSI - Cyrillic" for 1251), empty for others.
 std::u16string CodePageDescription(int32_t ACodePage);
+
+struct TCodePageProbe {
+    TCodePageLayout Layout = TCodePageLayout::cplUnavailable;
+    // Our table's description, else the name the converter opened it under ("CP273").
+    std::u16string Description;
+    // The number and the description, as DisplayName() names the encoding in use.
+    std::u16string DisplayName;
+};
+// Opens code page ACodePage (not 0, which stands for the ANSI code page) to see how it lays out.
+TCodePageProbe ProbeCodePage(int32_t ACodePage);

@@ -4,6 +4,7 @@
 #include "app/TPageFrameAdapter.h"
 #include "app/TPageSearch.h"
 #include "app/TQuillonApplication.h"
+#include "app/TCodePageDialog.h"
 #include "app/TGotoDialog.h"
 #include "app/uDataFrame.h"
 #include "app/uReplaceData.h"
@@ -56,6 +57,11 @@ protected:
         };
         Window->OnRefreshSelections = [] {};
         Window->OnShortcutsDialog = [](TShortcutsDialog&) {};
+        Window->OnCodePageDialog = [](TdlgCodePage& ADialog) {
+            ADialog.edFilter->setText(QStringLiteral("437"));
+            ADialog.TryAccept();
+            return ADialog.result() == QDialog::Accepted;
+        };
     }
     void TearDown() override
     {

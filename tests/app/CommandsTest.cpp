@@ -174,7 +174,7 @@ TEST_F(CommandsTest, TableGivesEveryCommandItsCategoryCaptionTagAndShortcut)
     // 14 file and edit commands, 6 encodings, 16 modes, 7 search, fill, 18 bookmarks, 7 view, 6 copy,
     // checksums and the data inspector, read only, allow writing and clearing the recent files
     // and zoom in, out and back and the keyboard shortcuts window
-    EXPECT_EQ(Window->Commands().size(), 84);
+    EXPECT_EQ(Window->Commands().size(), 90);
     // Redo has a second shortcut.
     EXPECT_TRUE(Cmd("acRedo")->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Y"))));
 }
@@ -426,15 +426,15 @@ TEST_F(CommandsTest, MainMenuHoldsTheEntriesInOrder)
             { "查找...", "查找下一个", "选择并查找下一个", "查找上一个", "查找全部", "替换...", "-", "转到...", "-",
                 "显示选择的..." } },
         { "查看",
-            { "地址显示模式>", "地址查看模式>", "-", "代码页设置>", "显示模式>", "-", "自动调整列", "-",
-                "数据检查器", "-", "放大", "缩小", "重置缩放" } },
+            { "地址显示模式>", "地址查看模式>", "-", "代码页设置>", "显示模式>", "-", "自动调整列", "-", "数据检查器",
+                "-", "放大", "缩小", "重置缩放" } },
         { "帮助", { "键盘快捷键" } },
         { "数组复制", { "复制为Pascal数组", "复制为C++数组", "复制为汇编操作码" } },
         { "地址显示模式", { "16进制", "数值", "-", "从光标处偏移" } },
         { "地址查看模式", { "Byte (0-FF)", "Word (0-FFFF)", "DWord (0-FFFFFFFF)", "QWord (0-FFFFFFFFFFFFFFFF)" } },
         { "代码页设置",
             { "ANSI - Latin I (1252)", "US-ASCII (20127)", "Unicode (1200)", "Unicode - Big-Endian (1201)",
-                "UTF-7 (65000)", "UTF-8 (65001)" } },
+                "UTF-7 (65000)", "UTF-8 (65001)", "-", "1", "2", "3", "4", "5", "-", "其他代码页…" } },
         { "显示模式",
             { "Hex Byte (8-bit)", "Hex Short (16-bit)", "Hex Long (32-bit)", "Hex Long Long (64-bit)", "-",
                 "Signed Byte (8-bit)", "Signed Short (16-bit)", "Signed Long (32-bit)", "Signed Long Long (64-bit)",

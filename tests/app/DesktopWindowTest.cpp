@@ -96,8 +96,8 @@ TEST_F(DesktopWindowTest, SettingsAreExclusiveGroupsWhoseCheckedEntryStaysChecke
         { "ByteViewModeGroup", 16, "acBvmHex8" },
         { "AddressViewGroup", 2, "acViewDisplayHex" },
         { "AddressModeGroup", 4, "acViewMode32" },
-        // The encoding in effect is checked from the start.
-        { "EncodingGroup", 6, "acEncAnsi" },
+        // The encoding in effect is checked from the start; five recent code pages follow.
+        { "EncodingGroup", 11, "acEncAnsi" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Group);
@@ -202,7 +202,7 @@ TEST_F(DesktopWindowTest, StatusPanelsNeverOverprintInANarrowWindow)
     Window->resize(959, 617);
     QApplication::processEvents();
     TStatusPanel* encoding = Window->StatusPanel(2);
-    encoding->SetText(QStringLiteral("1201  (Unicode - Big-Endian)"));
+    encoding->SetText(QStringLiteral("950   (ANSI/OEM - Traditional Chinese Big5)"));
     EXPECT_EQ(encoding->ShownText(), encoding->Text());
     EXPECT_EQ(encoding->toolTip(), QString());
 }

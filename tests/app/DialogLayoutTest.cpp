@@ -2,6 +2,7 @@
 // the main window; the inspector docked beside whole rows.
 #include "MainWindowFixture.h"
 #include "app/TChecksumDialog.h"
+#include "app/TCodePageDialog.h"
 #include "app/TGotoDialog.h"
 #include "app/TMenuMnemonics.h"
 #include "app/TUiTranslation.h"
@@ -14,6 +15,7 @@
 #include <QDockWidget>
 #include <QScreen>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <optional>
@@ -63,8 +65,12 @@ TEST_F(DialogLayoutTest, NoCaptionIsCutAndNoDialogIsWiderThanTheWindowInEitherLa
         TChecksumDialog checksums(Window.get());
         TShortcutsDialog shortcuts(Window.get(), Window->ShortcutRows());
         TdlgSelections selections(Window.get());
+        TdlgCodePage codePages(Window.get(), AvailableCodePages(), 437);
+        codePages.TryAccept();
+        codePages.edFilter->setText(QStringLiteral("50220"));
+        codePages.TryAccept(); // the refusal's line too
         for (QWidget* dialog :
-            std::initializer_list<QWidget*> { &find, &go, &replace, &checksums, &shortcuts, &selections })
+            std::initializer_list<QWidget*> { &find, &go, &replace, &checksums, &shortcuts, &selections, &codePages })
             ExpectNothingCut(*dialog, language);
     }
 }

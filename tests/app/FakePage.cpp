@@ -2,6 +2,7 @@
 #include "FakePage.h"
 
 #include "view/KvTypes.h"
+#include "view/TCharEncoder.h"
 
 #include <QFileInfo>
 
@@ -103,6 +104,15 @@ void FakePage::ToggleBookmark(int AValue)
 QString FakePage::EncoderDisplayName() const
 {
     return QStringLiteral("Western European (Windows)");
+}
+
+bool FakePage::SetCodePage(int32_t ACodePage)
+{
+    if (!CanLayOut(ProbeCodePage(ACodePage).Layout))
+        return false;
+    ShownCodePage = ACodePage;
+    Encoding = TCharEncoderType::cetCodePage;
+    return true;
 }
 
 int64_t FakePage::CaretPosToAddress(const TCaretPosData& AValue) const

@@ -63,6 +63,8 @@ public:
     TCharEncoderType EncodeType() const override { return Encoding; }
     void SetEncodeType(TCharEncoderType AValue) override { Encoding = AValue; }
     QString EncoderDisplayName() const override;
+    int32_t CodePage() const override { return ShownCodePage; }
+    bool SetCodePage(int32_t ACodePage) override;
 
     TAddressMode AddressMode() const override { return AddrMode; }
     void SetAddressMode(TAddressMode AValue) override { AddrMode = AValue; }
@@ -110,6 +112,7 @@ public:
     TKvHexViewColumnTypes Columns { TColumnType::ctWorkSpace, TColumnType::ctAddress, TColumnType::ctOpcode,
         TColumnType::ctDescription };
     TCharEncoderType Encoding = TCharEncoderType::cetDefault;
+    int32_t ShownCodePage = 0;
     TAddressMode AddrMode = TAddressMode::am32bit;
     TAddressView AddrView = TAddressView::avHex;
     int64_t OffsetBase = -1;

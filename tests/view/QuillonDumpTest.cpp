@@ -279,6 +279,7 @@ TEST_F(QuillonDumpTest, BadCommandLinesEndWithOneErrorLineAndStatusTwo)
         "--offset 0xFFFFFFFFFFFFFFF0 --length 0x10 /dev/zero",
         "--offset 1 --length 0xFFFFFFFFFFFFFFFF /dev/zero",
         "--encoding cp:99999 " + file,
+        "--encoding cp:50220 " + file,
         "--encoding name:NO-SUCH " + file,
         "--encoding latin " + file,
         "--address-width 12 " + file,

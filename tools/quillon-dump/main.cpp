@@ -148,8 +148,13 @@ void SetEncoding(TCharEncoder& AEncoder, const TDumpOptions& AOptions)
     case TCharEncoderType::cetCodePage:
         AEncoder.SetCodePage(AOptions.CodePage);
         AEncoder.SetEncodeType(AOptions.EncodeType);
-        if (AEncoder.CodePage() != AOptions.CodePage || AEncoder.EncodeType() != AOptions.EncodeType)
-            throw EUsageError("--encoding: unsupported code page " + std::to_string(AOptions.CodePage));
+        if (AEncoder.CodePage() != AOptions.CodePage || AEncoder.EncodeType() != AOptions.EncodeType) {
+            const std::string number = std::to_string(AOptions.CodePage);
+            if (ProbeCodePage(AOptions.CodePage).Layout == TCodePageLayout::cplStateful)
+                throw EUsageError("--encoding: code page " + number
+                    + " switches character sets with shift sequences; its bytes cannot be shown one per column");
+            throw EUsageError("--encoding: unsupported code page " + number);
+        }
         break;
     case TCharEncoderType::cetEncodingName: {
         const std::u16string name = FromUtf8(AOptions.EncodingName);
