@@ -213,6 +213,9 @@ private:
     void RestoreCaret(const TUndoRec& ARec);
     void RefreshView();
     void SetAddressWidth(int64_t AFileSize);
+    // The view's texts (column captions, the empty page's hint) in the language shown now.
+    void TranslateView();
+    void changeEvent(QEvent* AEvent) override;
     void SyncBookmark(int AIndex);
     void CheckShrunkFile();
     void AfterSave(const QString& AFilePath);

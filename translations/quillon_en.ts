@@ -53,6 +53,31 @@
         <source>使用菜单打开文件或从文件管理器中拖放文件</source>
         <translation>Open a file from the menu or drop one here from the file manager</translation>
     </message>
+    <message>
+        <source>地址</source>
+        <comment>narrow column</comment>
+        <translation>Addr</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>描述</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>跳转</source>
+        <translation>Jumps</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
 </context>
 <context>
     <name>TSaveQuestions</name>
