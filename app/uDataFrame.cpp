@@ -816,7 +816,7 @@ bool TPageFrame::SearchNextAvailable() const
     return FSearch->SearchNextAvailable();
 }
 
-void TPageFrame::LoadSelection(QStringList& Value) const
+void TPageFrame::LoadSelection(QList<TSelectionRow>& Value) const
 {
     ::LoadSelection(FHexView->Selections(), Value);
 }

@@ -171,7 +171,7 @@ public:
     void Search(TSearchStyle ASearchStyle);
     bool SearchNextAvailable() const;
     // Replaces the lines of Value with the start addresses of the kept matches.
-    void LoadSelection(QStringList& Value) const;
+    void LoadSelection(QList<TSelectionRow>& Value) const;
     // The search with its dialog, message and progress seams.
     TPageSearch& PageSearch() { return *FSearch; }
 

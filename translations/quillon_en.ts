@@ -551,5 +551,21 @@ Leave the journal: the save is completed the next time the file is opened.</tran
         <source>Quillon - 所选数据</source>
         <translation>Quillon - Selections</translation>
     </message>
+    <message>
+        <source>匹配</source>
+        <translation>Match</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Kind</translation>
+    </message>
 </context>
 </TS>
