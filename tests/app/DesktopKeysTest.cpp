@@ -218,3 +218,36 @@ TEST(MenuMnemonicsTest, LettersAreChosenAndWrittenInTheCaptionsStyle)
     }
     EXPECT_EQ(MenuMnemonics::Plain(QStringLiteral("Copy && Paste")), QStringLiteral("Copy & Paste"));
 }
+
+// A literal ampersand ("&&") is no mnemonic: the letter marked after it is, and a menu that
+// holds such an entry keeps that letter from its other entries.
+TEST(MenuMnemonicsTest, DoubledAmpersandIsALiteralNotAMnemonic)
+{
+    const struct {
+        const char* Caption;
+        QChar Marked;
+        const char* Plain;
+        const char* Assigned; // the caption after Assign, beside an entry "Bold"
+    } cases[] = {
+        { "&File", u'F', "File", "&File" },
+        { "文件(&F)", u'F', "文件", "文件(&F)" },
+        { "A && B", QChar(), "A & B", "&A && B" },
+        { "A && &B", u'B', "A & B", "A && &B" },
+        { "&&", QChar(), "&", "&&" },
+    };
+    for (const auto& c : cases) {
+        const QString caption = QString::fromUtf8(c.Caption);
+        SCOPED_TRACE(c.Caption);
+        EXPECT_EQ(MenuMnemonics::Marked(caption), c.Marked);
+        EXPECT_EQ(MenuMnemonics::Plain(caption), QString::fromUtf8(c.Plain));
+
+        QMenu menu;
+        QAction* entry = menu.addAction(caption);
+        QAction* bold = menu.addAction(QStringLiteral("Bold"));
+        MenuMnemonics::Assign(&menu, [](QAction* AEntry) { return AEntry->text(); });
+        EXPECT_EQ(entry->text(), QString::fromUtf8(c.Assigned));
+        const QChar entryLetter = MenuMnemonics::Marked(entry->text());
+        EXPECT_FALSE(MenuMnemonics::Marked(bold->text()).isNull());
+        EXPECT_NE(MenuMnemonics::Marked(bold->text()), entryLetter) << bold->text().toStdString();
+    }
+}
