@@ -509,6 +509,10 @@ Leave the journal: the save is completed the next time the file is opened.</tran
         <source>键盘快捷键</source>
         <translation>Keyboard Shortcuts</translation>
     </message>
+    <message>
+        <source>打开菜单栏</source>
+        <translation>Open Menu Bar</translation>
+    </message>
 </context>
 <context>
     <name>TdlgReplaceData</name>

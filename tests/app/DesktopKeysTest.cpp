@@ -6,6 +6,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -168,7 +169,9 @@ TEST_F(DesktopKeysTest, ShortcutsWindowListsTheCommandTable)
     int bound = 0;
     for (const TCommand* command : Window->Commands())
         bound += command->shortcuts().isEmpty() ? 0 : 1;
-    EXPECT_EQ(rows.size(), bound);
+    // Beside the table: the keys the window binds itself, each listed once.
+    const QList<QShortcut*> ownKeys = Window->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(rows.size(), bound + ownKeys.size());
     const auto row = [&rows](const QString& ACommand) {
         for (const TShortcutRow& r : rows)
             if (r.Command == ACommand)
@@ -182,6 +185,8 @@ TEST_F(DesktopKeysTest, ShortcutsWindowListsTheCommandTable)
     EXPECT_EQ(row(QStringLiteral("放大")).Keys, QStringLiteral("%1=, %1+").arg(ctrl));
     EXPECT_EQ(row(QStringLiteral("设置书签 > 书签 1")).Keys, QStringLiteral("%1Shift+1").arg(ctrl));
     EXPECT_EQ(row(QStringLiteral("转到书签 > 书签 1")).Keys, ctrl + QStringLiteral("1"));
+    EXPECT_EQ(row(QStringLiteral("打开菜单栏")).Keys, QStringLiteral("F10"));
+    EXPECT_EQ(row(QStringLiteral("打开菜单栏")).Category, QStringLiteral("View"));
 
     int shown = -1;
     Window->OnShortcutsDialog = [&shown](TShortcutsDialog& ADialog) { shown = ADialog.Table()->rowCount(); };
