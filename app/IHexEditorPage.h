@@ -14,6 +14,7 @@ class IPageData;
 class QMimeData;
 class QMenu;
 class QWidget;
+struct TSelectionRow;
 
 // How a paste reads the clipboard: the copied bytes when it carries them, else its text the way
 // the caret's column shows bytes; or its text as characters, or as hexadecimal digits.
@@ -73,8 +74,8 @@ public:
     virtual void GotoBookmark(int AIndex) = 0;
     // AStyle is the ordinal of the search style: new search, continue, keep and continue.
     virtual void Search(int AStyle) = 0;
-    // Replaces AValue with the start addresses of the kept search matches, one line each.
-    virtual void LoadSelection(QStringList& AValue) const = 0;
+    // Replaces AValue with the kept search matches, one row each.
+    virtual void LoadSelection(QList<TSelectionRow>& AValue) const = 0;
 
     // ---- going to an offset, selecting all, pasting, Find All, replacing ----
     // Caret and selection to AAddress, its row centred, as a jump Backspace steps back from.

@@ -24,17 +24,9 @@ namespace
         return false;
     }
 
-    // True when ACaption already marks a mnemonic: a single '&' ("&&" is a literal ampersand).
     bool HasMnemonic(const QString& ACaption)
     {
-        for (qsizetype i = 0; i + 1 < ACaption.size(); ++i) {
-            if (ACaption[i] != QLatin1Char('&'))
-                continue;
-            if (ACaption[i + 1] != QLatin1Char('&'))
-                return true;
-            ++i;
-        }
-        return false;
+        return !Marked(ACaption).isNull();
     }
 
     bool Eligible(QChar AChar)
@@ -84,7 +76,7 @@ namespace
             if (!Of(entry).isNull())
                 taken.insert(Of(entry));
             else if (HasMnemonic(caption))
-                taken.insert(caption[caption.indexOf(QLatin1Char('&')) + 1].toUpper());
+                taken.insert(Marked(caption));
         }
         for (QAction* entry : AEntries) {
             if (entry->isSeparator())
@@ -124,6 +116,19 @@ QString WithMnemonic(const QString& ACaption, QChar ALetter)
         return ACaption;
     QString caption = ACaption;
     return caption.insert(at, QLatin1Char('&'));
+}
+
+QChar Marked(const QString& ACaption)
+{
+    // The first single '&' marks the letter after it; "&&" is a literal ampersand and is skipped whole.
+    for (qsizetype i = 0; i + 1 < ACaption.size(); ++i) {
+        if (ACaption[i] != QLatin1Char('&'))
+            continue;
+        if (ACaption[i + 1] != QLatin1Char('&'))
+            return ACaption[i + 1].toUpper();
+        ++i;
+    }
+    return {};
 }
 
 QString Plain(const QString& ACaption)

@@ -20,6 +20,9 @@ namespace MenuMnemonics
 // The caption with the mnemonic ALetter (an upper-case letter or digit; none when null). A
 // caption that already has one, or whose text lacks the letter, stays as it is.
 QString WithMnemonic(const QString& ACaption, QChar ALetter);
+// The letter ACaption marks as its mnemonic, upper-case ("&File", "文件(&F)": F); null when it
+// marks none ("A && B" is a literal ampersand).
+QChar Marked(const QString& ACaption);
 // The caption as read: without the mnemonic's "(&X)" or "&", with "&&" as one "&".
 QString Plain(const QString& ACaption);
 // The first letter of AEnglishName not in ATaken, word starts first; null when none is free.

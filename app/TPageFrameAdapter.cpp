@@ -191,7 +191,7 @@ void TPageFrameAdapter::Search(int AStyle)
     FFrame->Search(TSearchStyle(AStyle));
 }
 
-void TPageFrameAdapter::LoadSelection(QStringList& AValue) const
+void TPageFrameAdapter::LoadSelection(QList<TSelectionRow>& AValue) const
 {
     FFrame->LoadSelection(AValue);
 }

@@ -64,7 +64,7 @@ public:
     void ToggleBookmark(int AValue) override;
     void GotoBookmark(int AIndex) override;
     void Search(int AStyle) override;
-    void LoadSelection(QStringList& AValue) const override;
+    void LoadSelection(QList<TSelectionRow>& AValue) const override;
     void GoToAddress(int64_t AAddress) override;
     void SelectAll() override;
     void Paste(const QMimeData* AData, TPasteMode AMode) override;

@@ -10,6 +10,8 @@ namespace
 {
 
 const QString TranslationFile = QStringLiteral("quillon_en");
+// The name of the English translation the application keeps for English(); it is not installed.
+const QString EnglishLookup = QStringLiteral("EnglishLookup");
 
 // <prefix>/bin/quillon finds <prefix>/share/quillon/translations.
 QString InstalledFolder()
@@ -40,8 +42,19 @@ TUiTranslation::TUiTranslation(TUiLanguage ALanguage)
 
 QString TUiTranslation::English(const char* AContext, const QString& ASource)
 {
-    static const std::unique_ptr<QTranslator> english = LoadEnglish();
-    return english ? english->translate(AContext, ASource.toUtf8().constData()) : QString();
+    // The application object owns the lookup copy, so it goes with the application rather than
+    // among the program's statics after it; an empty one stands for a translation that did not load.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return {};
+    auto* english = app->findChild<QTranslator*>(EnglishLookup, Qt::FindDirectChildrenOnly);
+    if (!english) {
+        std::unique_ptr<QTranslator> loaded = LoadEnglish();
+        english = loaded ? loaded.release() : new QTranslator;
+        english->setObjectName(EnglishLookup);
+        english->setParent(app);
+    }
+    return english->translate(AContext, ASource.toUtf8().constData());
 }
 
 TUiTranslation::~TUiTranslation()

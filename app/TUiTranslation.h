@@ -27,7 +27,8 @@ public:
     // gives them: Chinese for Chinese and for the plain C/POSIX locale, English for the rest.
     static TUiLanguage ForUiLanguages(const QStringList& AUiLanguages);
     // The English translation of ASource (a text of AContext as written), whichever language the
-    // window shows; empty when the translation has none. Loads the translation once.
+    // window shows; empty when the translation has none or no application runs. Loads the
+    // translation once per application, which owns it.
     static QString English(const char* AContext, const QString& ASource);
     // "zh" or "en", as --lang takes them; false for anything else.
     static bool FromCode(const QString& ACode, TUiLanguage& ALanguage);

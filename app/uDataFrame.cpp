@@ -145,7 +145,6 @@ void TPageFrame::InitHexView()
     v.Font().SetHeight(-18);
     v.Header().SetColumns(
         { TColumnType::ctWorkSpace, TColumnType::ctAddress, TColumnType::ctOpcode, TColumnType::ctDescription });
-    v.SetNoDataText(tr("使用菜单打开文件或从文件管理器中拖放文件").toStdU16String());
     v.SetReadOnly(false);
     v.SetOnEdit([this](TObject* s, const TDrawParam& c, const TEditParam& d, bool& h) { HexViewEdit(s, c, d, h); });
     v.SetOnDrawToken([this](TObject* s, TCanvas& cv, const TDrawParam& p, const TRect& r, const char16_t* t,
@@ -177,7 +176,33 @@ void TPageFrame::InitHexView()
     m.SetHeaderBorderColor(clGrayText);
     m.SetHeaderColumnSeparatorColor(RGB(140, 140, 140));
     m.SetHeaderTextColor(clWindowText);
+    TranslateView();
     v.EndUpdate();
+}
+
+void TPageFrame::TranslateView()
+{
+    TKvHexView& v = *FHexView;
+    v.BeginUpdate();
+    v.SetNoDataText(tr("使用菜单打开文件或从文件管理器中拖放文件").toStdU16String());
+    TCustomHexViewHeader& h = v.Header();
+    // A narrow address column gets the short caption; the column is widened to it, never cut.
+    const bool narrow = v.AddressMode() == TAddressMode::am8bit || v.AddressMode() == TAddressMode::am16bit;
+    h.SetColCaption(TColumnType::ctAddress, (narrow ? tr("地址", "narrow column") : tr("地址")).toStdU16String());
+    h.SetColCaption(TColumnType::ctOpcode, tr("值").toStdU16String());
+    h.SetColCaption(TColumnType::ctDescription, tr("描述").toStdU16String());
+    h.SetColCaption(TColumnType::ctJmpLine, tr("跳转").toStdU16String());
+    h.SetColCaption(TColumnType::ctComment, tr("注释").toStdU16String());
+    v.FitColumnToBestSize(TColumnType::ctAddress);
+    v.EndUpdate();
+}
+
+// Installing or removing a translation while the page is shown renames its columns at once.
+void TPageFrame::changeEvent(QEvent* AEvent)
+{
+    QWidget::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::LanguageChange)
+        TranslateView();
 }
 
 // ---- Opening and closing ---------------------------------------------------------------------
@@ -245,13 +270,9 @@ void TPageFrame::ReportRecovery()
 
 void TPageFrame::SetAddressWidth(int64_t AFileSize)
 {
-    // The caption shrinks with the column: none for two digits, "Addr" for four.
-    const TAddressMode mode = AddressModeForSize(AFileSize);
-    const std::u16string caption = mode == TAddressMode::am8bit ? u""
-        : mode == TAddressMode::am16bit                         ? u"Addr"
-                                                                : u"Address";
-    FHexView->SetAddressMode(mode);
-    FHexView->Header().SetColCaption(TColumnType::ctAddress, caption);
+    // The caption shrinks with the column where the language has a shorter word for it.
+    FHexView->SetAddressMode(AddressModeForSize(AFileSize));
+    TranslateView();
 }
 
 void TPageFrame::Close()
@@ -795,7 +816,7 @@ bool TPageFrame::SearchNextAvailable() const
     return FSearch->SearchNextAvailable();
 }
 
-void TPageFrame::LoadSelection(QStringList& Value) const
+void TPageFrame::LoadSelection(QList<TSelectionRow>& Value) const
 {
     ::LoadSelection(FHexView->Selections(), Value);
 }

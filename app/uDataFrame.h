@@ -171,7 +171,7 @@ public:
     void Search(TSearchStyle ASearchStyle);
     bool SearchNextAvailable() const;
     // Replaces the lines of Value with the start addresses of the kept matches.
-    void LoadSelection(QStringList& Value) const;
+    void LoadSelection(QList<TSelectionRow>& Value) const;
     // The search with its dialog, message and progress seams.
     TPageSearch& PageSearch() { return *FSearch; }
 
@@ -213,6 +213,9 @@ private:
     void RestoreCaret(const TUndoRec& ARec);
     void RefreshView();
     void SetAddressWidth(int64_t AFileSize);
+    // The view's texts (column captions, the empty page's hint) in the language shown now.
+    void TranslateView();
+    void changeEvent(QEvent* AEvent) override;
     void SyncBookmark(int AIndex);
     void CheckShrunkFile();
     void AfterSave(const QString& AFilePath);

@@ -19,6 +19,17 @@ QKeySequence Keys(QKeyCombination ACombination)
     return QKeySequence(ACombination);
 }
 
+// The property that files a key bound outside the command table under a category, as commands are.
+const char* const ShortcutCategory = "Category";
+
+QString KeysText(const QList<QKeySequence>& AKeys)
+{
+    QStringList keys;
+    for (const QKeySequence& key : AKeys)
+        keys << key.toString(QKeySequence::NativeText);
+    return keys.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 void TdlgHexEditor::CreateDesktopCommands()
@@ -55,6 +66,9 @@ void TdlgHexEditor::CreateDesktopCommands()
     // F10 opens the first menu, as on other Linux desktops; Alt+letter opens the menu of that letter.
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     menuKey->setObjectName(QStringLiteral("MenuBarKey"));
+    // Named and filed like a command, so the shortcuts window lists it from the key itself.
+    menuKey->setWhatsThis(tr("打开菜单栏"));
+    menuKey->setProperty(ShortcutCategory, view);
     connect(menuKey, &QShortcut::activated, this, [this] {
         if (!menuBar()->actions().isEmpty())
             menuBar()->setActiveAction(menuBar()->actions().first());
@@ -101,13 +115,14 @@ QList<TShortcutRow> TdlgHexEditor::ShortcutRows() const
     for (const TCommand* command : FCommandList) {
         if (command->shortcuts().isEmpty())
             continue;
-        QStringList keys;
-        for (const QKeySequence& key : command->shortcuts())
-            keys << key.toString(QKeySequence::NativeText);
         const auto entry = entryCaptions.find(command->objectName());
         const QString caption = entry != entryCaptions.end() ? entry->second : command->text();
-        rows.append({ caption, keys.join(QStringLiteral(", ")), command->Category() });
+        rows.append({ caption, KeysText(command->shortcuts()), command->Category() });
     }
+    // Keys the window binds itself, outside the table (F10), are read from their shortcuts too.
+    for (const QShortcut* key : findChildren<QShortcut*>(Qt::FindDirectChildrenOnly))
+        if (!key->whatsThis().isEmpty() && !key->keys().isEmpty())
+            rows.append({ key->whatsThis(), KeysText(key->keys()), key->property(ShortcutCategory).toString() });
     return rows;
 }
 

@@ -1,7 +1,8 @@
-// TdlgSelections: the small modeless window that lists the start addresses of the search matches
-// kept in the active document; and TSelectionsKeeper, the main window's one such window.
+// TdlgSelections: the small modeless window that lists the search matches kept in the active
+// document (address, length, kind); and TSelectionsKeeper, the main window's one such window.
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -10,15 +11,23 @@
 #include <cstdint>
 #include <functional>
 
-class QListWidget;
+class QTreeView;
 class TSelections;
+class TSelectionRows;
 
-// One line of the list: the address as 16 upper-case hexadecimal digits, no prefix.
+// One kept match as the list shows it: where it starts and how many bytes it covers.
+struct TSelectionRow {
+    int64_t Address = 0;
+    int64_t Length = 0;
+    bool operator==(const TSelectionRow&) const = default;
+};
+
+// One address as the list writes it: 16 upper-case hexadecimal digits, no prefix.
 QString SelectionLine(int64_t AAddress);
-// Reads a line back: the line as a hexadecimal number that fits a signed 64-bit address.
-bool ParseSelectionLine(const QString& ALine, int64_t& AAddress);
-// Replaces the lines of AValue with the kept matches (tag 2) of ASelections, in list order.
-void LoadSelection(const TSelections& ASelections, QStringList& AValue);
+// Replaces ARows with the kept matches (tag 2) of ASelections, in list order.
+void LoadSelection(const TSelections& ASelections, QList<TSelectionRow>& ARows);
+// The rows' addresses as the list writes them, one line each.
+QStringList SelectionLines(const QList<TSelectionRow>& ARows);
 
 class TdlgSelections : public QWidget
 {
@@ -29,11 +38,15 @@ public:
     TdlgSelections(const TdlgSelections&) = delete;
     TdlgSelections& operator=(const TdlgSelections&) = delete;
 
-    // Replaces every line at once, with the list's painting held back meanwhile.
-    void SetLines(const QStringList& ALines);
-    QStringList Lines() const;
+    // Replaces every row at once.
+    void SetRows(const QList<TSelectionRow>& ARows);
+    const QList<TSelectionRow>& Rows() const;
+    // The address column as the list writes it.
+    QStringList Lines() const { return SelectionLines(Rows()); }
+    // The row the user picked (current and selected), -1 when none.
+    int PickedRow() const;
 
-    QListWidget* ListBox;
+    QTreeView* ListBox;
 
 signals:
     // The window is closing; it frees itself afterwards.
@@ -42,6 +55,9 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
     void closeEvent(QCloseEvent* AEvent) override;
+
+private:
+    TSelectionRows* FRows;
 };
 
 // The main window's selection list: at most one window, opened by the menu entry, refilled from
@@ -51,7 +67,7 @@ class TSelectionsKeeper
 public:
     // ALoadSelection fills a list from the active page; AFocusOnAddress moves the active page's
     // view to an address as a new selection.
-    TSelectionsKeeper(QWidget* AMainWindow, std::function<void(QStringList&)> ALoadSelection,
+    TSelectionsKeeper(QWidget* AMainWindow, std::function<void(QList<TSelectionRow>&)> ALoadSelection,
         std::function<void(int64_t)> AFocusOnAddress);
     // Closes an open window with its keeper.
     ~TSelectionsKeeper();
@@ -70,7 +86,7 @@ public:
 
 private:
     QWidget* FMainWindow;
-    std::function<void(QStringList&)> FLoadSelection;
+    std::function<void(QList<TSelectionRow>&)> FLoadSelection;
     std::function<void(int64_t)> FFocusOnAddress;
     QPointer<TdlgSelections> FWindow;
 };

@@ -11,7 +11,7 @@ TSelectionsKeeper* AttachSelectionsWindow(TdlgHexEditor& AWindow)
     TdlgHexEditor* window = &AWindow;
     auto keeper = std::make_shared<TSelectionsKeeper>(
         window,
-        [window](QStringList& AValue) {
+        [window](QList<TSelectionRow>& AValue) {
             if (IHexEditorPage* page = window->ActiveFrame())
                 page->LoadSelection(AValue);
             else

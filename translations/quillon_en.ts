@@ -53,6 +53,31 @@
         <source>使用菜单打开文件或从文件管理器中拖放文件</source>
         <translation>Open a file from the menu or drop one here from the file manager</translation>
     </message>
+    <message>
+        <source>地址</source>
+        <comment>narrow column</comment>
+        <translation>Addr</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>描述</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>跳转</source>
+        <translation>Jumps</translation>
+    </message>
+    <message>
+        <source>注释</source>
+        <translation>Comment</translation>
+    </message>
 </context>
 <context>
     <name>TSaveQuestions</name>
@@ -535,6 +560,10 @@ Leave the journal: the save is completed the next time the file is opened.</tran
         <source>其他代码页…</source>
         <translation>Other code page…</translation>
     </message>
+    <message>
+        <source>打开菜单栏</source>
+        <translation>Open Menu Bar</translation>
+    </message>
 </context>
 <context>
     <name>TdlgReplaceData</name>
@@ -576,6 +605,22 @@ Leave the journal: the save is completed the next time the file is opened.</tran
     <message>
         <source>Quillon - 所选数据</source>
         <translation>Quillon - Selections</translation>
+    </message>
+    <message>
+        <source>匹配</source>
+        <translation>Match</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Kind</translation>
     </message>
 </context>
 </TS>

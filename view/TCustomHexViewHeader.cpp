@@ -21,6 +21,8 @@ void TCustomHexViewHeader::InitDefault()
     FColumns = TKvHexViewColumnTypes { TColumnType::ctAddress, TColumnType::ctOpcode, TColumnType::ctDescription };
     FColumnCaption[Index(TColumnType::ctJmpLine)] = u"Jumps";
     FColumnCaption[Index(TColumnType::ctAddress)] = u"Address";
+    // Shown over the values only where they are no byte offsets: the values read as addresses.
+    FColumnCaption[Index(TColumnType::ctOpcode)] = u"Value";
     FColumnCaption[Index(TColumnType::ctDescription)] = u"Description";
     FColumnCaption[Index(TColumnType::ctComment)] = u"Comment";
 }

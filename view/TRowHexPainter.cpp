@@ -288,7 +288,7 @@ std::u16string TRowHexPainter::GetHeaderColumnText(TColumnType AColumn)
     case TByteViewMode::bvmText:
         return FOwner.Encoder().DisplayName();
     case TByteViewMode::bvmAddress:
-        return u"Value";
+        return FOwner.Header().GetColCaption(TColumnType::ctOpcode);
     default:
         break;
     }

@@ -2,6 +2,7 @@
 // width, typing through the view, undo and redo with the caret, saving, the red change marks on
 // a recording canvas, fills by zeros, bookmarks, and files that change under an open page.
 #include "app/TQtClipboard.h"
+#include "app/TUiTranslation.h"
 #include "app/uDataFrame.h"
 #include "platform/THexViewWidget.h"
 #include "tests/support/ErrorMessage.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -109,26 +111,66 @@ protected:
     QStringList Captions;
 };
 
-TEST_F(DataFrameTest, AddressWidthAndCaptionFollowTheFileSize)
+// Every size of file, the empty one included, has its address column headed, in the window's
+// language, and the column is never narrower than its caption.
+TEST_F(DataFrameTest, AddressWidthAndCaptionFollowTheFileSizeInEitherLanguage)
 {
     struct Case {
         int64_t size;
         TAddressMode mode;
-        std::u16string caption;
+        std::u16string chinese;
+        std::u16string english;
     } cases[] = {
-        { 255, TAddressMode::am8bit, u"" },
-        { 256, TAddressMode::am16bit, u"Addr" },
-        { 65535, TAddressMode::am16bit, u"Addr" },
-        { 65536, TAddressMode::am32bit, u"Address" },
-        { 2147483647LL, TAddressMode::am32bit, u"Address" },
-        { 2147483648LL, TAddressMode::am64bit, u"Address" },
+        { 0, TAddressMode::am8bit, u"地址", u"Addr" },
+        { 3, TAddressMode::am8bit, u"地址", u"Addr" },
+        { 255, TAddressMode::am8bit, u"地址", u"Addr" },
+        { 256, TAddressMode::am16bit, u"地址", u"Addr" },
+        { 65535, TAddressMode::am16bit, u"地址", u"Addr" },
+        { 65536, TAddressMode::am32bit, u"地址", u"Address" },
+        { 2147483647LL, TAddressMode::am32bit, u"地址", u"Address" },
+        { 2147483648LL, TAddressMode::am64bit, u"地址", u"Address" },
     };
-    for (const Case& c : cases) {
-        Open(SparseFile(Dir, "size" + std::to_string(c.size), c.size));
-        EXPECT_EQ(View().AddressMode(), c.mode) << c.size;
-        EXPECT_EQ(View().Header().GetColCaption(TColumnType::ctAddress), c.caption) << c.size;
-        Page.Close();
+    for (bool english : { false, true }) {
+        std::optional<TUiTranslation> translation;
+        if (english)
+            translation.emplace(TUiLanguage::English);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.size) + (english ? " english" : " chinese"));
+            const std::u16string caption = english ? c.english : c.chinese;
+            Open(SparseFile(Dir, "size" + std::to_string(c.size), c.size));
+            EXPECT_EQ(View().AddressMode(), c.mode);
+            EXPECT_EQ(View().Header().GetColCaption(TColumnType::ctAddress), caption);
+            EXPECT_GE(View().Header().GetColWidth(TColumnType::ctAddress),
+                View().GetMeasureCanvas()->TextWidth(caption) + 2 * View().TextMargin());
+            EXPECT_NE(Paint()->FindText(caption), nullptr) << "the header is drawn";
+            Page.Close();
+        }
     }
+}
+
+// The columns are named in the window's language and renamed when the language changes under
+// an open page; the values shown as addresses are headed too.
+TEST_F(DataFrameTest, ColumnCaptionsFollowTheWindowsLanguage)
+{
+    Open(SparseFile(Dir, "three", 3));
+    const auto captions = [this] {
+        const TCustomHexViewHeader& h = View().Header();
+        return std::vector<std::u16string> { h.GetColCaption(TColumnType::ctAddress),
+            h.GetColCaption(TColumnType::ctOpcode), h.GetColCaption(TColumnType::ctDescription) };
+    };
+    const std::vector<std::u16string> chinese { u"地址", u"值", u"描述" };
+    EXPECT_EQ(captions(), chinese);
+    {
+        const TUiTranslation translation(TUiLanguage::English);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        EXPECT_EQ(captions(), (std::vector<std::u16string> { u"Addr", u"Value", u"Description" }));
+        EXPECT_NE(Paint()->FindText(u"Description"), nullptr);
+        View().SetByteViewMode(TByteViewMode::bvmAddress);
+        EXPECT_NE(Paint()->FindText(u"Value"), nullptr);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(captions(), chinese);
+    EXPECT_NE(Paint()->FindText(u"值"), nullptr);
 }
 
 TEST_F(DataFrameTest, OpenNamesTheTabAndCloseMakesThePageInactive)
@@ -442,7 +484,7 @@ TEST_F(DataFrameTest, ClosingWithEditsAndOpeningAnotherFileStartsClean)
     EXPECT_FALSE(Page.UndoPresent());
     EXPECT_FALSE(Page.Modifyed());
     EXPECT_TRUE(RedBars(*Paint()).empty());
-    EXPECT_EQ(View().Header().GetColCaption(TColumnType::ctAddress), u"Address");
+    EXPECT_EQ(View().AddressMode(), TAddressMode::am32bit);
 }
 
 TEST_F(DataFrameTest, BookmarkOnTheFirstRowWorksLikeAnyOther)

@@ -6,6 +6,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -168,7 +169,9 @@ TEST_F(DesktopKeysTest, ShortcutsWindowListsTheCommandTable)
     int bound = 0;
     for (const TCommand* command : Window->Commands())
         bound += command->shortcuts().isEmpty() ? 0 : 1;
-    EXPECT_EQ(rows.size(), bound);
+    // Beside the table: the keys the window binds itself, each listed once.
+    const QList<QShortcut*> ownKeys = Window->findChildren<QShortcut*>(Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(rows.size(), bound + ownKeys.size());
     const auto row = [&rows](const QString& ACommand) {
         for (const TShortcutRow& r : rows)
             if (r.Command == ACommand)
@@ -182,6 +185,8 @@ TEST_F(DesktopKeysTest, ShortcutsWindowListsTheCommandTable)
     EXPECT_EQ(row(QStringLiteral("放大")).Keys, QStringLiteral("%1=, %1+").arg(ctrl));
     EXPECT_EQ(row(QStringLiteral("设置书签 > 书签 1")).Keys, QStringLiteral("%1Shift+1").arg(ctrl));
     EXPECT_EQ(row(QStringLiteral("转到书签 > 书签 1")).Keys, ctrl + QStringLiteral("1"));
+    EXPECT_EQ(row(QStringLiteral("打开菜单栏")).Keys, QStringLiteral("F10"));
+    EXPECT_EQ(row(QStringLiteral("打开菜单栏")).Category, QStringLiteral("View"));
 
     int shown = -1;
     Window->OnShortcutsDialog = [&shown](TShortcutsDialog& ADialog) { shown = ADialog.Table()->rowCount(); };
@@ -217,4 +222,37 @@ TEST(MenuMnemonicsTest, LettersAreChosenAndWrittenInTheCaptionsStyle)
         }
     }
     EXPECT_EQ(MenuMnemonics::Plain(QStringLiteral("Copy && Paste")), QStringLiteral("Copy & Paste"));
+}
+
+// A literal ampersand ("&&") is no mnemonic: the letter marked after it is, and a menu that
+// holds such an entry keeps that letter from its other entries.
+TEST(MenuMnemonicsTest, DoubledAmpersandIsALiteralNotAMnemonic)
+{
+    const struct {
+        const char* Caption;
+        QChar Marked;
+        const char* Plain;
+        const char* Assigned; // the caption after Assign, beside an entry "Bold"
+    } cases[] = {
+        { "&File", u'F', "File", "&File" },
+        { "文件(&F)", u'F', "文件", "文件(&F)" },
+        { "A && B", QChar(), "A & B", "&A && B" },
+        { "A && &B", u'B', "A & B", "A && &B" },
+        { "&&", QChar(), "&", "&&" },
+    };
+    for (const auto& c : cases) {
+        const QString caption = QString::fromUtf8(c.Caption);
+        SCOPED_TRACE(c.Caption);
+        EXPECT_EQ(MenuMnemonics::Marked(caption), c.Marked);
+        EXPECT_EQ(MenuMnemonics::Plain(caption), QString::fromUtf8(c.Plain));
+
+        QMenu menu;
+        QAction* entry = menu.addAction(caption);
+        QAction* bold = menu.addAction(QStringLiteral("Bold"));
+        MenuMnemonics::Assign(&menu, [](QAction* AEntry) { return AEntry->text(); });
+        EXPECT_EQ(entry->text(), QString::fromUtf8(c.Assigned));
+        const QChar entryLetter = MenuMnemonics::Marked(entry->text());
+        EXPECT_FALSE(MenuMnemonics::Marked(bold->text()).isNull());
+        EXPECT_NE(MenuMnemonics::Marked(bold->text()), entryLetter) << bold->text().toStdString();
+    }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/IHexEditorPage.h"
+#include "app/uSelections.h"
 #include "view/KvHexView.Actions.h"
 
 #include <QFile>
@@ -48,7 +49,7 @@ public:
     void ToggleBookmark(int AValue) override;
     void GotoBookmark(int AIndex) override { LastGoto = AIndex; }
     void Search(int AStyle) override { SearchStyles.push_back(AStyle); }
-    void LoadSelection(QStringList& AValue) const override { AValue = KeptMatches; }
+    void LoadSelection(QList<TSelectionRow>& AValue) const override { AValue = KeptMatches; }
 
     TByteViewMode ByteViewMode() const override { return Mode; }
     void SetByteViewMode(TByteViewMode AValue) override { Mode = AValue; }
@@ -102,7 +103,7 @@ public:
     int UndoCalls = 0, RedoCalls = 0, FillZerosCalls = 0, FitCalls = 0, FocusCalls = 0, LastGoto = -1;
     std::vector<QString> Saves; // the path of every Save, empty for the document's own file
     std::vector<int> SearchStyles;
-    QStringList KeptMatches;
+    QList<TSelectionRow> KeptMatches;
     std::vector<int64_t> Focused;
     std::vector<TCopyStyle> Copied;
     int64_t Bookmarks[10] = {};

@@ -6,6 +6,7 @@
 #include "app/uDataFrame.h"
 #include "app/uMain.h"
 #include "app/uReplaceData.h"
+#include "app/uSelections.h"
 #include "app/TCommand.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/ScratchDir.h"
@@ -187,9 +188,9 @@ TEST_F(PageEditCommandsTest, FindAllKeepsEveryMatchForTheList)
         return true;
     };
     Page.FindAll();
-    QStringList lines;
-    Page.LoadSelection(lines);
-    EXPECT_EQ(lines, QStringList({ "0000000000000002", "000000000000000F" }));
+    QList<TSelectionRow> rows;
+    Page.LoadSelection(rows);
+    EXPECT_EQ(SelectionLines(rows), QStringList({ "0000000000000002", "000000000000000F" }));
     EXPECT_EQ(Statuses, QStringList { "2 matches found." });
 }
 

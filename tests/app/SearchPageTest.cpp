@@ -96,9 +96,9 @@ TEST_F(SearchPageTest, FindAllAndRepeatedSelectAndFindNextKeepEachMatchOnce)
     for (int i = 0; i < 6; ++i)
         Page.Search(TSearchStyle::ssSelAndContinue);
     EXPECT_EQ(Marks(SearchKeptTag), (Ranges { { 0, 1 }, { 2, 3 } }));
-    QStringList lines;
-    Page.LoadSelection(lines);
-    EXPECT_EQ(lines, QStringList({ "0000000000000000", "0000000000000002" }));
+    QList<TSelectionRow> rows;
+    Page.LoadSelection(rows);
+    EXPECT_EQ(rows, (QList<TSelectionRow> { { 0, 2 }, { 2, 2 } }));
 }
 
 TEST_F(SearchPageTest, FindNextAndPreviousStartAtTheCaret)
@@ -169,9 +169,9 @@ TEST_F(SearchPageTest, SelectAndFindNextKeepsMatchesThatTheListShows)
         EXPECT_EQ(s.Color, GetSearchColor(s.Tag == SearchCurrentTag, false));
     }
 
-    QStringList lines;
-    Page.LoadSelection(lines);
-    EXPECT_EQ(lines, QStringList({ "0000000000000010", "00000000000001A0" }));
+    QList<TSelectionRow> rows;
+    Page.LoadSelection(rows);
+    EXPECT_EQ(rows, (QList<TSelectionRow> { { 0x10, 3 }, { 0x1A0, 3 } }));
 }
 
 TEST_F(SearchPageTest, FastScanShowsNoProgressDialog)

@@ -10,9 +10,9 @@
 
 #include <QAction>
 #include <QFile>
-#include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
 
 class SelectionsWindowWiringTest : public MainWindowFixture
 {
@@ -92,8 +92,8 @@ TEST_F(SelectionsWindowWiringTest, DoubleClickMovesTheActiveViewsCaretToTheAddre
     ShowSelected();
     EXPECT_EQ(CaretAddress(), 0x300);
 
-    QListWidget* list = Keeper->dlgSelections()->ListBox;
-    QPoint at = list->visualItemRect(list->item(1)).center();
+    QTreeView* list = Keeper->dlgSelections()->ListBox;
+    QPoint at = list->visualRect(list->model()->index(1, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(CaretAddress(), 0x1A0);

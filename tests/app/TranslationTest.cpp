@@ -11,12 +11,14 @@
 #include "view/TKvHexView.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QTranslator>
 #include <QXmlStreamReader>
 
 TEST(UiLanguageTest, ChineseForChineseAndCLocalesEnglishForTheRest)
@@ -120,6 +122,18 @@ TEST_F(TranslationTest, NoChineseTextIsLeftInEnglish)
     TPageFrame page(nullptr);
     EXPECT_EQ(QString::fromStdU16String(page.HexView()->NoDataText()),
         QStringLiteral("Open a file from the menu or drop one here from the file manager"));
+}
+
+// The English lookup copy belongs to the application, one for its whole life, so it never
+// outlives it among the program's statics.
+TEST(UiTranslationTest, EnglishLookupIsKeptByTheApplication)
+{
+    const auto kept
+        = [] { return QCoreApplication::instance()->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly).size(); };
+    EXPECT_EQ(TUiTranslation::English("TdlgHexEditor", QStringLiteral("文件")), QStringLiteral("File"));
+    EXPECT_EQ(kept(), 1);
+    EXPECT_EQ(TUiTranslation::English("TdlgHexEditor", QStringLiteral("不在翻译中")), QString());
+    EXPECT_EQ(kept(), 1) << "loaded once";
 }
 
 // lupdate leaves a new text "unfinished"; the build would ship it untranslated.

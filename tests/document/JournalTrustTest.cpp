@@ -8,6 +8,7 @@
 #include "tests/document/RecordEdit.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/FaultyFileStream.h"
+#include "tests/support/JournalFixture.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScratchDir.h"
@@ -68,45 +69,20 @@ TBytes UnkeyedJournal(const TFileStamp& AStamp, const TBytes& ANew)
     return j;
 }
 
-class JournalTrustTest : public ::testing::Test
+class JournalTrustTest : public JournalFixture
 {
 protected:
-    void Open(TDocumentFile& ADoc, const std::string& APath)
-    {
-        ADoc.StreamFactory = [this](const std::string& n, TFileOpenMode m, const TFileStream* own) {
-            return std::make_unique<TFaultyFileStream>(n, m, own, &Disk);
-        };
-        Shown = ADoc.Attach(ADoc.OpenStream(APath), APath);
-    }
-    static std::string JournalOf(const std::string& APath)
-    {
-        TFileStream file(APath, TFileOpenMode::fmOpenRead);
-        return TSaveJournal::PathFor(file, APath);
-    }
-    // An in-place save of AEdit through the name AName on a disk that dies when the file is
-    // flushed, its journal left on purpose, and the file's old bytes written back by hand: the
-    // sealed journal beside an old file, as a crash right after the journal went out leaves them.
+    // An in-place save of AEdit through the name AName, left as a crash right after its journal
+    // went out leaves it (see JournalFixture::LeaveJournalBehind).
     void LeaveJournalBehind(const std::string& AName, const TBytes& AEdit = { 0xA1, 0xA2 })
     {
-        const TBytes old = ScratchDir::ReadAll(Path);
         TDocumentFile doc;
         Open(doc, AName);
         RecordEdit(doc, 100, AEdit);
-        Disk.FlushesUntilFailure = 1;
-        Disk.DiesOnFailure = true;
-        EXPECT_THROW(doc.Save(), ESaveFailed);
-        ASSERT_TRUE(doc.SaveUnfinished());
-        Disk = {};
-        doc.LeaveJournal();
-        doc.Close();
-        ASSERT_TRUE(std::filesystem::exists(JournalOf(Path)));
-        const int fd = ::open(Path.c_str(), O_WRONLY);
-        ASSERT_EQ(pwrite(fd, old.data(), old.size(), 0), ssize_t(old.size()));
-        ::close(fd);
+        JournalFixture::LeaveJournalBehind(doc);
     }
 
     ScratchDir Dir;
-    TDisk Disk;
     const TBytes Old = PatternBytes(4096);
     const TBytes Saved = [this] {
         TBytes b = Old;
@@ -115,7 +91,6 @@ protected:
         return b;
     }();
     std::string Path = Dir.Write("doc.bin", Old);
-    std::unique_ptr<TBufferedStream> Shown;
 };
 
 // A journal that is not the user's own sealed one is never applied: the file keeps its bytes,

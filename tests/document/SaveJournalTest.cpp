@@ -5,6 +5,7 @@
 #include "tests/document/RecordEdit.h"
 #include "tests/support/ErrorMessage.h"
 #include "tests/support/FaultyFileStream.h"
+#include "tests/support/JournalFixture.h"
 #include "tests/support/MemoryStream.h"
 #include "tests/support/ScratchDir.h"
 
@@ -26,37 +27,10 @@ TBytes WithBytes(TBytes ABase, int64_t AAddr, const TBytes& ABytes)
     return ABase;
 }
 
-class SaveJournalTest : public ::testing::Test
+class SaveJournalTest : public JournalFixture
 {
 protected:
-    void Open(TDocumentFile& ADoc, const std::string& APath)
-    {
-        ADoc.StreamFactory = [this](const std::string& n, TFileOpenMode m, const TFileStream* own) {
-            return std::make_unique<TFaultyFileStream>(n, m, own, &Disk);
-        };
-        Shown = ADoc.Attach(ADoc.OpenStream(APath), APath);
-    }
     void Edit(TDocumentFile& ADoc, int64_t AAddr, TBytes ANew) { RecordEdit(ADoc, AAddr, std::move(ANew)); }
-    // A sealed journal beside a file that still holds its old bytes, as a crash right after the
-    // journal went out leaves them: the save runs on a disk that dies when the file is flushed,
-    // so it can neither finish nor put the old bytes back, the journal is left, and the file's
-    // old bytes are then written back by hand.
-    void LeaveJournalBehind(TDocumentFile& ADoc)
-    {
-        const TBytes old = ScratchDir::ReadAll(ADoc.FilePath());
-        Disk.FlushesUntilFailure = 1;
-        Disk.DiesOnFailure = true;
-        EXPECT_THROW(ADoc.Save(), ESaveFailed);
-        ASSERT_TRUE(ADoc.SaveUnfinished());
-        Disk = {};
-        const std::string path = ADoc.FilePath();
-        ADoc.LeaveJournal();
-        ADoc.Close();
-        ASSERT_TRUE(std::filesystem::exists(JournalPath()));
-        const int fd = ::open(path.c_str(), O_WRONLY);
-        ASSERT_EQ(pwrite(fd, old.data(), old.size(), 0), ssize_t(old.size()));
-        ::close(fd);
-    }
     void Touch(const std::string& APath, int64_t AAddr, uint8_t AByte)
     {
         int fd = ::open(APath.c_str(), O_WRONLY);
@@ -65,17 +39,9 @@ protected:
     }
 
     ScratchDir Dir;
-    TDisk Disk;
     std::string Path = Dir.Write("doc.bin", PatternBytes(4096));
-    // Where the journal of the file at APath goes (the user's state folder, by the file's identity).
-    static std::string JournalOf(const std::string& APath)
-    {
-        TFileStream file(APath, TFileOpenMode::fmOpenRead);
-        return TSaveJournal::PathFor(file, APath);
-    }
     std::string JournalPath() const { return JournalOf(Path); }
     TDocumentFile Doc;
-    std::unique_ptr<TBufferedStream> Shown;
 };
 
 // The file gets each changed span once: two records on one byte are one write, close edits are
