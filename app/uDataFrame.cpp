@@ -632,7 +632,7 @@ void TPageFrame::FillZeros()
     // The record is the range and the byte, whatever the length; only the repaint reads.
     TUndoRec rec = UndoRecAt(lo);
     rec.FillLen = len;
-    rec.FillByte = 0;
+    rec.FillPattern = { 0 };
     RunOperation(QStringLiteral("Filling with zeros"), [&](const TProgressFunc& AProgress) {
         ReportProgress(AProgress, 0, len);
         PushUndo(std::move(rec));
