@@ -2,6 +2,7 @@
 // the main window; the inspector docked beside whole rows.
 #include "MainWindowFixture.h"
 #include "app/TChecksumDialog.h"
+#include "app/TFillDialog.h"
 #include "app/TGotoDialog.h"
 #include "app/TMenuMnemonics.h"
 #include "app/TUiTranslation.h"
@@ -63,8 +64,10 @@ TEST_F(DialogLayoutTest, NoCaptionIsCutAndNoDialogIsWiderThanTheWindowInEitherLa
         TChecksumDialog checksums(Window.get());
         TShortcutsDialog shortcuts(Window.get(), Window->ShortcutRows());
         TdlgSelections selections(Window.get());
+        TdlgFill fill(
+            Window.get(), 0x10, 30LL << 30, [](char16_t) { return std::vector<uint8_t> { 0 }; }, "CP1252");
         for (QWidget* dialog :
-            std::initializer_list<QWidget*> { &find, &go, &replace, &checksums, &shortcuts, &selections })
+            std::initializer_list<QWidget*> { &find, &go, &replace, &checksums, &shortcuts, &selections, &fill })
             ExpectNothingCut(*dialog, language);
     }
 }
