@@ -23,8 +23,9 @@ constexpr size_t BufferLimit = 1 << 20;
 constexpr int64_t MinRun = 32;
 constexpr int64_t RunStep = 4096;
 // Literal bytes scanned between two looks for a run of a longer pattern: each look searches at
-// most a pattern's length ahead, so plain bytes cost about one more pass.
-constexpr int64_t PatternProbeStep = MaxPatternLen;
+// most a pattern's length ahead, so plain bytes cost about a quarter more of a pass. A run too
+// short to be met by a look costs the journal no more than those bytes.
+constexpr int64_t PatternProbeStep = 4 * MaxPatternLen;
 constexpr int64_t Neighbourhood = 16;
 constexpr uint64_t SumSeed = 0xcbf29ce484222325ull;
 constexpr int64_t MaxAddress = std::numeric_limits<int64_t>::max();
