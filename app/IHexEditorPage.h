@@ -86,6 +86,8 @@ public:
     virtual void Paste(const QMimeData*, TPasteMode) { }
     virtual void FindAll() { }
     virtual void ShowReplaceDialog() { }
+    // The Fill dialog for the selection, and the fill it asks for.
+    virtual void ShowFillDialog() { }
 
     // ---- the page's hex view ----
     virtual TByteViewMode ByteViewMode() const = 0;

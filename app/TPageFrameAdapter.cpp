@@ -221,6 +221,11 @@ void TPageFrameAdapter::ShowReplaceDialog()
     FFrame->ShowReplaceDialog();
 }
 
+void TPageFrameAdapter::ShowFillDialog()
+{
+    FFrame->ShowFillDialog();
+}
+
 void TPageFrameAdapter::FocusOnAddress(int64_t AAddress)
 {
     View().FocusOnAddress(AAddress, TCaretChangeMode::ccmSetNewSelection);

@@ -70,6 +70,7 @@ public:
     void Paste(const QMimeData* AData, TPasteMode AMode) override;
     void FindAll() override;
     void ShowReplaceDialog() override;
+    void ShowFillDialog() override;
 
     TByteViewMode ByteViewMode() const override;
     void SetByteViewMode(TByteViewMode AValue) override;

@@ -637,27 +637,39 @@ TUndoRec TPageFrame::UndoRecAt(int64_t AAddress) const
 
 void TPageFrame::FillZeros()
 {
-    if (!Active())
-        return;
+    FillSelection({ 0 }, QStringLiteral("Filling with zeros"));
+}
+
+bool TPageFrame::SelectedRange(int64_t& AStart, int64_t& ALength) const
+{
+    AStart = std::min(FHexView->SelStart(), FHexView->SelEnd());
+    const int64_t hi = std::max(FHexView->SelStart(), FHexView->SelEnd());
+    ALength = std::min<int64_t>(hi - AStart + 1, std::max<int64_t>(FDoc.HighAddress() - AStart, 0));
+    return AStart >= 0 && ALength > 0;
+}
+
+bool TPageFrame::FillSelection(std::vector<uint8_t> APattern, const QString& AWhat)
+{
+    if (!Active() || APattern.empty())
+        return false;
     if (!RecordsEdits()) {
         ReportReadOnly();
-        return;
+        return false;
     }
-    const int64_t lo = std::min(FHexView->SelStart(), FHexView->SelEnd());
-    const int64_t hi = std::max(FHexView->SelStart(), FHexView->SelEnd());
-    if (lo < 0)
-        return;
-    const int64_t len = std::min<int64_t>(hi - lo + 1, std::max<int64_t>(FDoc.HighAddress() - lo, 0));
-    if (len <= 0)
-        return;
-    // The record is the range and the byte, whatever the length; only the repaint reads.
+    int64_t lo = 0, len = 0;
+    if (!SelectedRange(lo, len))
+        return false;
+    // The record is the range and the pattern, whatever the length; only the repaint reads.
     TUndoRec rec = UndoRecAt(lo);
     rec.FillLen = len;
-    rec.FillByte = 0;
-    RunOperation(QStringLiteral("Filling with zeros"), [&](const TProgressFunc& AProgress) {
+    rec.FillPattern = std::move(APattern);
+    bool done = false;
+    RunOperation(AWhat, [&](const TProgressFunc& AProgress) {
         ReportProgress(AProgress, 0, len);
         PushUndo(std::move(rec));
+        done = true;
     });
+    return done;
 }
 
 void TPageFrame::CopySelected(TCopyStyle AStyle, IClipboard& AClipboard)

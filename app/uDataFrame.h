@@ -23,6 +23,7 @@
 class QFileSystemWatcher;
 class QLabel;
 class QMimeData;
+class TdlgFill;
 class IClipboard;
 class TKvHexView;
 class THexViewWidget;
@@ -122,6 +123,14 @@ public:
     bool Modifyed() const;
     // Records an edit that sets every selected byte to 0.
     void FillZeros();
+    // Records one edit that repeats APattern over the selection from its first byte (cut at the
+    // end of the data), as a long operation named AWhat; false when nothing was recorded. A page
+    // that records no edits says why.
+    bool FillSelection(std::vector<uint8_t> APattern, const QString& AWhat);
+    // Opens the Fill dialog for the selection and fills with its pattern; OnFillDialog answers
+    // it instead of exec() in tests (true when accepted).
+    void ShowFillDialog();
+    std::function<bool(TdlgFill&)> OnFillDialog;
     // Copies the view's selection in AStyle to AClipboard, its text and the selected bytes, as a
     // long operation: over the size limit it is refused at once; cancelled, the clipboard keeps
     // what it had. Copy Address past its byte limit copies the address alone and says so.
@@ -209,6 +218,8 @@ private:
     void InitPasteQuestions();
     void RunReplaceCommand(TdlgReplaceData& ADialog, TdlgReplaceData::TCommand ACommand);
     TUndoRec UndoRecAt(int64_t AAddress) const;
+    // The selection cut at the end of the data; false when no byte of it is there.
+    bool SelectedRange(int64_t& AStart, int64_t& ALength) const;
     void PushUndo(TUndoRec ARec);
     void RestoreCaret(const TUndoRec& ARec);
     void RefreshView();

@@ -1,9 +1,11 @@
 // The document page's navigation and overwrite commands: going to an offset, selecting all,
-// Find All and the replacements of the replace dialog.
+// Find All, the replacements of the replace dialog and the fill of the Fill dialog.
 #include "app/uDataFrame.h"
 
+#include "app/TFillDialog.h"
 #include "app/TPageSearch.h"
 #include "app/uReplaceData.h"
+#include "view/TCharEncoder.h"
 #include "view/TKvHexView.h"
 
 #include <QLocale>
@@ -53,6 +55,26 @@ bool TPageFrame::ReplacePlaces(const std::vector<int64_t>& APlaces, const std::v
         done = true;
     });
     return done;
+}
+
+void TPageFrame::ShowFillDialog()
+{
+    if (!Active())
+        return;
+    if (!RecordsEdits()) {
+        ReportReadOnly();
+        return;
+    }
+    int64_t lo = 0, len = 0;
+    if (!SelectedRange(lo, len))
+        return;
+    const TCharEncoder& encoder = FHexView->Encoder();
+    TdlgFill dialog(
+        window(), lo, len, [&encoder](char16_t AChar) { return encoder.EncodeChar(AChar); },
+        QString::fromStdU16String(encoder.DisplayName()));
+    const bool accepted = OnFillDialog ? OnFillDialog(dialog) : dialog.exec() == QDialog::Accepted;
+    if (accepted)
+        FillSelection(dialog.Pattern(), QStringLiteral("Filling"));
 }
 
 void TPageFrame::FindAll()

@@ -174,6 +174,7 @@ void TdlgHexEditor::CreateCommands()
     AddCommand(QStringLiteral("acFindNextSelect"), search, QStringLiteral("Select and Find Next"), 2,
         { Keys(Ctrl | Qt::Key_F3) });
     AddCommand(QStringLiteral("acFillZeros"), edit, QStringLiteral("Fill by Zeros"), 0);
+    AddCommand(QStringLiteral("acFill"), edit, QStringLiteral("Fill..."), 0);
     const QString bookmarks = QStringLiteral("Bookmarks");
     for (int n = 1; n <= 9; ++n) {
         const auto digit = Qt::Key(Qt::Key_0 + n);
@@ -306,11 +307,13 @@ void TdlgHexEditor::BindCommandRules()
             },
             enableWhenActive);
 
+    const auto fillable = [=, this](TCommand* C) {
+        C->setEnabled(PageActive() && page()->RecordsEdits() && page()->SelStart() != page()->SelEnd());
+    };
     bind(
-        QStringLiteral("acFillZeros"), [=, this](TCommand*) { page()->FillZeros(); },
-        [=, this](TCommand* C) {
-            C->setEnabled(PageActive() && page()->RecordsEdits() && page()->SelStart() != page()->SelEnd());
-        });
+        QStringLiteral("acFillZeros"), [=, this](TCommand*) { page()->FillZeros(); }, fillable);
+    bind(
+        QStringLiteral("acFill"), [=, this](TCommand*) { page()->ShowFillDialog(); }, fillable);
 
     for (int n = 1; n <= 9; ++n) {
         bind(

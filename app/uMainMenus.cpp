@@ -97,6 +97,7 @@ void TdlgHexEditor::CreateMenus()
     AddCopyArrayEntries(edit->addMenu(tr("数组复制")));
     edit->addSeparator();
     AddEntry(edit, QStringLiteral("acFillZeros"), tr("用0填充"));
+    AddEntry(edit, QStringLiteral("acFill"), tr("填充…"), QStringLiteral("Fill…"));
     edit->addSeparator();
     AddEntry(edit, QStringLiteral("acChecksums"), tr("校验和..."), QStringLiteral("Checksums"));
 
@@ -176,6 +177,7 @@ void TdlgHexEditor::CreateMenus()
     AddEntry(FPopupMenu, QStringLiteral("acViewDisplayOffset"), tr("从光标处偏移"));
     FPopupMenu->addSeparator();
     AddEntry(FPopupMenu, QStringLiteral("acFillZeros"), tr("用0填充"));
+    AddEntry(FPopupMenu, QStringLiteral("acFill"), tr("填充…"), QStringLiteral("Fill…"));
     FPopupMenu->addSeparator();
     QMenu* setBookmark = FPopupMenu->addMenu(tr("设置书签"));
     QMenu* gotoBookmark = FPopupMenu->addMenu(tr("转到书签"));

@@ -1,6 +1,8 @@
 // The edit history of a document page and the change flags of the row being drawn.
 #include "document/TEditHistory.h"
 
+#include "document/TBytePattern.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -23,10 +25,15 @@ int64_t TotalLen(const std::vector<TEditHistory::TSpan>& ASpans)
 
 TUndoRec TUndoRec::Fill(int64_t AAddr, int64_t ALen, uint8_t AByte)
 {
+    return Fill(AAddr, ALen, std::vector<uint8_t> { AByte });
+}
+
+TUndoRec TUndoRec::Fill(int64_t AAddr, int64_t ALen, std::vector<uint8_t> APattern)
+{
     TUndoRec r;
     r.AddrVA = AAddr;
     r.FillLen = ALen;
-    r.FillByte = AByte;
+    r.FillPattern = std::move(APattern);
     return r;
 }
 
@@ -57,10 +64,15 @@ void TUndoRec::LayOver(int64_t AAddr, int64_t ASize, uint8_t* pBuff) const
     const int64_t to = std::min(AAddr + ASize, End());
     if (from >= to)
         return;
-    if (IsFill())
-        std::memset(pBuff + (from - AAddr), FillByte, size_t(to - from));
-    else
+    if (IsFill() && FillPattern.empty()) {
+        std::memset(pBuff + (from - AAddr), 0, size_t(to - from)); // a fill given no pattern fills zeros
+    } else if (IsFill()) {
+        // The pattern starts at the record's first byte, wherever the window starts.
+        const auto n = int32_t(FillPattern.size());
+        RepeatPattern(FillPattern.data(), n, (from - AddrVA) % n, pBuff + (from - AAddr), to - from);
+    } else {
         std::memcpy(pBuff + (from - AAddr), Buff.data() + (from - AddrVA), size_t(to - from));
+    }
 }
 
 void TEditHistory::PushUndo(TUndoRec ARec)

@@ -12,7 +12,8 @@
 #include <vector>
 
 // One edit: the new bytes at AddrVA and where the caret goes back to. A typed edit holds its few
-// bytes; a fill of any length holds only its length and byte; a replacement of many matches holds
+// bytes; a fill of any length holds only its length and the pattern it repeats from AddrVA on (one
+// byte or a few KiB); a replacement of many matches holds
 // the bytes once and the places they go to. The bytes an edit replaced are
 // not kept here: they are the file's bytes under the older records, or the undo store's once a
 // save has overwritten them.
@@ -20,7 +21,7 @@ struct TUndoRec {
     int64_t AddrVA = 0;
     std::vector<uint8_t> Buff;
     int64_t FillLen = 0;
-    uint8_t FillByte = 0;
+    std::vector<uint8_t> FillPattern;
     // When not empty: Buff goes to each of these addresses (ascending, apart by at least its
     // length), and AddrVA is the first of them.
     std::vector<int64_t> Places;
@@ -29,6 +30,7 @@ struct TUndoRec {
     int32_t CharIndex = 0;
 
     static TUndoRec Fill(int64_t AAddr, int64_t ALen, uint8_t AByte);
+    static TUndoRec Fill(int64_t AAddr, int64_t ALen, std::vector<uint8_t> APattern);
     static TUndoRec Replace(std::vector<int64_t> APlaces, std::vector<uint8_t> ABytes);
     bool IsFill() const { return Buff.empty(); }
     bool IsScattered() const { return !Places.empty(); }

@@ -2,6 +2,8 @@
 // interrupted save when the file is opened again.
 #include "document/TSaveJournal.h"
 
+#include "document/TBytePattern.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -20,6 +22,10 @@ constexpr size_t BufferLimit = 1 << 20;
 // A run shorter than this is cheaper to keep with the bytes around it.
 constexpr int64_t MinRun = 32;
 constexpr int64_t RunStep = 4096;
+// Literal bytes scanned between two looks for a run of a longer pattern: each look searches at
+// most a pattern's length ahead, so plain bytes cost about a quarter more of a pass. A run too
+// short to be met by a look costs the journal no more than those bytes.
+constexpr int64_t PatternProbeStep = 4 * MaxPatternLen;
 constexpr int64_t Neighbourhood = 16;
 constexpr uint64_t SumSeed = 0xcbf29ce484222325ull;
 constexpr int64_t MaxAddress = std::numeric_limits<int64_t>::max();
@@ -143,12 +149,15 @@ TCheck Validate(TStream& AJournal, const TJournalSeal::TKey& AKey, TJournalIdent
         }
         const int64_t addr = r.Value<int64_t>(), len = r.Value<int64_t>();
         // Spans come in address order, and a span's end must be an address.
-        if ((kind != 'N' && kind != 'n') || r.Short() || addr < end || len <= 0 || addr > MaxAddress - len
-            || (kind == 'N' && len > r.Left()))
+        if ((kind != 'N' && kind != 'n' && kind != 'p') || r.Short() || addr < end || len <= 0
+            || addr > MaxAddress - len || (kind == 'N' && len > r.Left()))
+            return TCheck::Torn;
+        const int64_t payload = kind == 'N' ? len : kind == 'n' ? 1 : r.Value<uint32_t>();
+        if (kind == 'p' && (r.Short() || payload < 1 || payload > MaxPatternLen))
             return TCheck::Torn;
         TSaveJournal::AddSpan(ASpans, addr, len);
         end = addr + len;
-        for (int64_t left = kind == 'N' ? len : 1; left > 0;) {
+        for (int64_t left = payload; left > 0;) {
             const int64_t n = std::min<int64_t>(left, int64_t(BufferLimit));
             skip.resize(std::max(skip.size(), size_t(n)));
             if (!r.Read(skip.data(), n))
@@ -166,15 +175,22 @@ std::string ReasonOf(const std::exception& AError)
     return end == std::string::npos ? text : text.substr(end + 3);
 }
 
-// Writes a piece of a record into AFile: its bytes, or ALen copies of its run byte.
-void WritePiece(TStream& AFile, int64_t AAddr, int64_t ALen, const uint8_t* AData, uint8_t AByte)
+// A record's repeated pattern: its run byte, or the pattern of a pattern record.
+using TPattern = std::vector<uint8_t>;
+
+// Writes a piece of a record into AFile: its bytes, or its pattern repeated over ALen bytes from
+// the piece's first byte.
+void WritePiece(TStream& AFile, int64_t AAddr, int64_t ALen, const uint8_t* AData, const TPattern& APattern)
 {
     if (AData) {
         AFile.SetPosition(AAddr);
         AFile.WriteBuffer(AData, ALen);
         return;
     }
-    std::vector<uint8_t> run(size_t(std::min<int64_t>(ALen, BufferLimit)), AByte);
+    // Whole patterns to a buffer, so every write starts at the pattern's first byte.
+    const auto n = int64_t(APattern.size());
+    std::vector<uint8_t> run(size_t(std::min<int64_t>(ALen, BufferLimit / n * n)));
+    RepeatPattern(APattern.data(), int32_t(n), 0, run.data(), int64_t(run.size()));
     for (int64_t done = 0; done < ALen; done += int64_t(run.size())) {
         const int64_t n = std::min<int64_t>(ALen - done, int64_t(run.size()));
         AFile.SetPosition(AAddr + done);
@@ -277,46 +293,91 @@ void TSaveJournal::PutRecord(TRecordFile& AFile, char AKind, int64_t AAddr, cons
     Put(AFile, AData, AKind == 'N' || AKind == 'O' ? size_t(ALen) : 1);
 }
 
-// Long runs of one byte (a fill) go in as the byte and its range, the rest as they are. A run
-// long enough to count holds a whole word at every eighth byte from where the scan stands, so
-// the scan looks at one word in eight bytes and only widens a word of one byte into its run.
-void TSaveJournal::PutBytes(
-    TRecordFile& AFile, char ALiteral, char ARun, int64_t AAddr, const uint8_t* AData, int64_t ALen)
+void TSaveJournal::PutPattern(
+    TRecordFile& AFile, char AKind, int64_t AAddr, int64_t ALen, const uint8_t* APattern, uint32_t APatternLen)
 {
-    int64_t literalFrom = 0, at = 0;
+    Put(AFile, &AKind, 1);
+    Put(AFile, &AAddr, sizeof AAddr);
+    Put(AFile, &ALen, sizeof ALen);
+    Put(AFile, &APatternLen, sizeof APatternLen);
+    Put(AFile, APattern, APatternLen);
+}
+
+namespace
+{
+
+// A run of a pattern longer than a byte that goes on at AAt (not before ALiteralFrom): its
+// period is where the word at AAt comes again within a pattern's length, and it counts when it
+// holds the pattern several times over.
+bool FindPatternRun(const uint8_t* AData, int64_t ALiteralFrom, int64_t AAt, int64_t ALen, int64_t& AFrom, int64_t& ATo,
+    int64_t& APeriod)
+{
+    const uint8_t* const end = AData + std::min(ALen, AAt + MaxPatternLen + 8);
+    for (const uint8_t* hit = AData + AAt + 1; hit < end; ++hit) {
+        hit = static_cast<const uint8_t*>(memmem(hit, size_t(end - hit), AData + AAt, 8));
+        if (!hit)
+            return false;
+        APeriod = hit - (AData + AAt);
+        ATo = PeriodicRunEnd(AData, AAt, APeriod, ALen);
+        AFrom = AAt;
+        while (AFrom > ALiteralFrom && AData[AFrom - 1] == AData[AFrom - 1 + APeriod])
+            --AFrom;
+        if (ATo - AFrom >= std::max(MinRun, 4 * APeriod))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Long runs of one byte or of a short pattern (a fill) go in as the pattern and its range, the
+// rest as they are. A run of one byte long enough to count holds a whole word at every eighth
+// byte from where the scan stands, so the scan looks at one word in eight bytes and only widens
+// a word of one byte into its run; runs of longer patterns are looked for now and then.
+void TSaveJournal::PutBytes(TRecordFile& AFile, const TKinds& AKinds, int64_t AAddr, const uint8_t* AData, int64_t ALen)
+{
+    int64_t literalFrom = 0, at = 0, nextProbe = 0;
+    const auto putLiteralUpTo = [&](int64_t AUpTo) {
+        if (AUpTo > literalFrom)
+            PutRecord(AFile, AKinds.Literal, AAddr + literalFrom, AData + literalFrom, AUpTo - literalFrom);
+    };
     while (at + 8 <= ALen) {
         uint64_t word = 0;
         std::memcpy(&word, AData + at, 8);
-        if (word != 0x0101010101010101ull * (word & 0xFF)) {
+        int64_t from = at, to = at, period = 1;
+        if (word == 0x0101010101010101ull * (word & 0xFF)) {
+            while (from > literalFrom && AData[from - 1] == AData[at])
+                --from;
+            to = RunEnd(AData, at + 8, ALen);
+            if (to - from >= MinRun) {
+                putLiteralUpTo(from);
+                PutRecord(AFile, AKinds.Run, AAddr + from, AData + from, to - from);
+                literalFrom = to;
+            }
+            at = to;
+        } else if (at >= nextProbe && FindPatternRun(AData, literalFrom, at, ALen, from, to, period)) {
+            putLiteralUpTo(from);
+            PutPattern(AFile, AKinds.Pattern, AAddr + from, to - from, AData + from, uint32_t(period));
+            literalFrom = at = to;
+        } else {
+            if (at >= nextProbe)
+                nextProbe = at + PatternProbeStep;
             at += 8;
-            continue;
         }
-        int64_t from = at;
-        while (from > literalFrom && AData[from - 1] == AData[at])
-            --from;
-        const int64_t to = RunEnd(AData, at + 8, ALen);
-        if (to - from >= MinRun) {
-            if (from > literalFrom)
-                PutRecord(AFile, ALiteral, AAddr + literalFrom, AData + literalFrom, from - literalFrom);
-            PutRecord(AFile, ARun, AAddr + from, AData + from, to - from);
-            literalFrom = to;
-        }
-        at = to;
     }
-    if (ALen > literalFrom)
-        PutRecord(AFile, ALiteral, AAddr + literalFrom, AData + literalFrom, ALen - literalFrom);
+    putLiteralUpTo(ALen);
 }
 
 void TSaveJournal::Add(int64_t AAddr, const uint8_t* ANew, int64_t ALen)
 {
-    PutBytes(FJournal, 'N', 'n', AAddr, ANew, ALen);
+    PutBytes(FJournal, { 'N', 'n', 'p' }, AAddr, ANew, ALen);
 }
 
 void TSaveJournal::AddOld(int64_t AAddr, const uint8_t* AOld, int64_t ALen)
 {
     if (!FOld.Stream)
         FOpenOld();
-    PutBytes(FOld, 'O', 'o', AAddr, AOld, ALen);
+    PutBytes(FOld, { 'O', 'o', 'q' }, AAddr, AOld, ALen);
 }
 
 void TSaveJournal::Commit(uint64_t ANeighbourhood)
@@ -334,31 +395,35 @@ void TSaveJournal::Commit(uint64_t ANeighbourhood)
     FCommitted = true;
 }
 
-// Visits the records of the kinds ALiteral and ARun, clipped below AEnd, as pieces of at most
-// one buffer: AVisit(address, length, bytes or nullptr for a run, the run's byte).
-template <typename F> void TSaveJournal::ForEachRecord(TStream& AFile, char ALiteral, char ARun, int64_t AEnd, F AVisit)
+// Visits the records of AKinds, clipped below AEnd, as pieces of at most one buffer:
+// AVisit(address, length, bytes or nullptr for a run, the run's pattern).
+template <typename F> void TSaveJournal::ForEachRecord(TStream& AFile, const TKinds& AKinds, int64_t AEnd, F AVisit)
 {
     TJournalReader r(AFile, nullptr);
     TJournalIdentity ignored;
     ReadHeader(r, ignored);
     std::vector<uint8_t> chunk;
+    TPattern pattern;
     for (char kind = r.Value<char>(); !r.Short() && kind != 'E'; kind = r.Value<char>()) {
         const int64_t addr = r.Value<int64_t>(), len = r.Value<int64_t>();
         if (r.Short() || addr < 0 || len <= 0 || addr > MaxAddress - len)
             return;
         const bool literal = kind == 'N' || kind == 'O';
-        const bool wanted = kind == ALiteral || kind == ARun;
+        const bool wanted = kind == AKinds.Literal || kind == AKinds.Run || kind == AKinds.Pattern;
         if (!literal) {
-            const auto byte = r.Value<uint8_t>();
-            if (wanted && addr < AEnd && !r.Short())
-                AVisit(addr, std::min(len, AEnd - addr), nullptr, byte);
+            const uint32_t n = kind == 'p' || kind == 'q' ? r.Value<uint32_t>() : 1;
+            if (r.Short() || n < 1 || n > uint32_t(MaxPatternLen))
+                return;
+            pattern.resize(n);
+            if (r.Read(pattern.data(), n) && wanted && addr < AEnd)
+                AVisit(addr, std::min(len, AEnd - addr), nullptr, pattern);
             continue;
         }
         for (int64_t done = 0; done < len && !r.Short();) {
             const int64_t n = std::min<int64_t>(len - done, int64_t(BufferLimit));
             chunk.resize(std::max(chunk.size(), size_t(n)));
             if (r.Read(chunk.data(), n) && wanted && addr + done < AEnd)
-                AVisit(addr + done, std::min(n, AEnd - addr - done), chunk.data(), 0);
+                AVisit(addr + done, std::min(n, AEnd - addr - done), chunk.data(), pattern);
             done += n;
         }
     }
@@ -369,8 +434,8 @@ void TSaveJournal::RollBack(TStream& AFile, int64_t AWrittenEnd)
     if (!FOld.Stream)
         return;
     FlushBuffer(FOld);
-    ForEachRecord(*FOld.Stream, 'O', 'o', AWrittenEnd,
-        [&](int64_t a, int64_t n, const uint8_t* d, uint8_t b) { WritePiece(AFile, a, n, d, b); });
+    ForEachRecord(*FOld.Stream, { 'O', 'o', 'q' }, AWrittenEnd,
+        [&](int64_t a, int64_t n, const uint8_t* d, const TPattern& p) { WritePiece(AFile, a, n, d, p); });
 }
 
 void TSaveJournal::Remove()
@@ -428,8 +493,8 @@ TSaveJournal::TRecoveryResult TSaveJournal::Replay(
     if (!AIdentity.SameFile(header) || header.Size != AIdentity.Size
         || NeighbourhoodSum(AFile, AIdentity.Size, spans) != neighbourhood)
         return { TRecovery::KeptAside, {}, {} };
-    ForEachRecord(AJournal, 'N', 'n', AIdentity.Size,
-        [&](int64_t a, int64_t n, const uint8_t* d, uint8_t b) { WritePiece(AFile, a, n, d, b); });
+    ForEachRecord(AJournal, { 'N', 'n', 'p' }, AIdentity.Size,
+        [&](int64_t a, int64_t n, const uint8_t* d, const TPattern& p) { WritePiece(AFile, a, n, d, p); });
     return { TRecovery::Finished, {}, {} };
 }
 

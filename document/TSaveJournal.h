@@ -17,13 +17,15 @@
 //   header   "QLNJRNL2", u8 kind ('F' a file, 'B' a block device), u64 device number, u64 inode,
 //            i64 file size, u16 length and the bytes of the file's resolved path
 //   records  u8 kind, i64 address, i64 length, payload; kind 'N' new bytes (payload: the
-//            bytes), 'n' a run of one repeated byte (payload: that byte); in address order
+//            bytes), 'n' a run of one repeated byte (payload: that byte), 'p' a run of a repeated
+//            pattern from the record's first byte on (payload: u32 length of the pattern, 1 to
+//            MaxPatternLen, and its bytes); in address order
 //   trailer  u8 'E', u64 checksum of the neighbourhood of the new spans, then the seal: the
 //            keyed checksum (TJournalSeal, the user's key) of every byte before it
 // Rolling forward writes the new records. The old bytes that let the saving process put back
 // what it wrote when the save is cancelled or fails are mostly in the undo store; the rest go
-// as records 'O' and 'o' to a file of their own that is unlinked as soon as it is made: a crash
-// needs none of them, so they are never flushed and vanish with the process.
+// as records 'O', 'o' and 'q' (a pattern) to a file of their own that is unlinked as soon as it
+// is made: a crash needs none of them, so they are never flushed and vanish with the process.
 class TSaveJournal
 {
 public:
@@ -96,11 +98,16 @@ private:
     };
     static void Put(TRecordFile& AFile, const void* AData, size_t ALen);
     static void PutHeader(TRecordFile& AFile, const TJournalIdentity& AIdentity);
+    // The record kinds of one file: the journal's new bytes, or the side file's old ones.
+    struct TKinds {
+        char Literal, Run, Pattern;
+    };
     static void PutRecord(TRecordFile& AFile, char AKind, int64_t AAddr, const uint8_t* AData, int64_t ALen);
-    static void PutBytes(
-        TRecordFile& AFile, char ALiteral, char ARun, int64_t AAddr, const uint8_t* AData, int64_t ALen);
+    static void PutPattern(
+        TRecordFile& AFile, char AKind, int64_t AAddr, int64_t ALen, const uint8_t* APattern, uint32_t APatternLen);
+    static void PutBytes(TRecordFile& AFile, const TKinds& AKinds, int64_t AAddr, const uint8_t* AData, int64_t ALen);
     static void FlushBuffer(TRecordFile& AFile);
-    template <typename F> static void ForEachRecord(TStream& AFile, char ALiteral, char ARun, int64_t AEnd, F AVisit);
+    template <typename F> static void ForEachRecord(TStream& AFile, const TKinds& AKinds, int64_t AEnd, F AVisit);
 
     std::string FPath;
     TRecordFile FJournal;

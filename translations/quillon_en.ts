@@ -217,6 +217,45 @@ Leave the journal: the save is completed the next time the file is opened.</tran
     </message>
 </context>
 <context>
+    <name>TdlgFill</name>
+    <message>
+        <source>Quillon - 填充</source>
+        <translation>Quillon - Fill</translation>
+    </message>
+    <message>
+        <source>范围</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>长度</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>填充内容</source>
+        <translation>Fill with</translation>
+    </message>
+    <message>
+        <source>字节值</source>
+        <translation>Byte value</translation>
+    </message>
+    <message>
+        <source>十六进制模式</source>
+        <translation>Hex pattern</translation>
+    </message>
+    <message>
+        <source>文本</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>填充</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>TdlgFindData</name>
     <message>
         <source>Quillon - 数据搜索</source>
@@ -371,6 +410,10 @@ Leave the journal: the save is completed the next time the file is opened.</tran
     <message>
         <source>用0填充</source>
         <translation>Fill with Zeros</translation>
+    </message>
+    <message>
+        <source>填充…</source>
+        <translation>Fill…</translation>
     </message>
     <message>
         <source>搜索</source>

@@ -349,7 +349,8 @@ bool TEncoding::ProbeStateful() const
         { 0x0416, 0x0417 }, { u'A', u'B' }, { 0x00E9, u'A' }, { 0x05D0, 0x05D1 }, { 0x20AC, u'+' } };
     for (const auto& pair : Pairs) {
         std::vector<uint8_t> first, second;
-        if (!EncodeUnit(pair[0], first) || !EncodeUnit(pair[1], second))
+        if (!EncodeUnits(std::u16string_view(&pair[0], 1), first)
+            || !EncodeUnits(std::u16string_view(&pair[1], 1), second))
             continue;
         const uint8_t in[4]
             = { uint8_t(pair[0] & 0xFF), uint8_t(pair[0] >> 8), uint8_t(pair[1] & 0xFF), uint8_t(pair[1] >> 8) };

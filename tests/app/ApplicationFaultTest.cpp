@@ -5,6 +5,7 @@
 #include "app/TPageSearch.h"
 #include "app/TQuillonApplication.h"
 #include "app/TCodePageDialog.h"
+#include "app/TFillDialog.h"
 #include "app/TGotoDialog.h"
 #include "app/uDataFrame.h"
 #include "app/uReplaceData.h"
@@ -87,6 +88,12 @@ protected:
             ADialog.edReplace->setText("02 03");
             ADialog.OnCommand(TdlgReplaceData::TCommand::rcReplace);
             ADialog.OnCommand(TdlgReplaceData::TCommand::rcReplaceAll);
+        };
+        AFrame.OnFillDialog = [](TdlgFill& ADialog) {
+            ADialog.cbKind->setCurrentIndex(int(TdlgFill::TInputKind::ikHex));
+            ADialog.edValue->setText("41 42 43");
+            ADialog.TryAccept();
+            return ADialog.result() == QDialog::Accepted;
         };
     }
 

@@ -66,6 +66,7 @@ const TCommandRow CommandTable[] = {
     { "acPasteText", "Edit", "Paste as Text", 1, "Ctrl+Shift+V" },
     { "acPasteHex", "Edit", "Paste as Hex", 2, "" },
     { "acFillZeros", "Edit", "Fill by Zeros", 0, "" },
+    { "acFill", "Edit", "Fill...", 0, "" },
     { "acChecksums", "Edit", "Checksums...", 0, "" },
     { "acDataInspector", "View", "Data Inspector", 0, "" },
     { "acZoomIn", "View", "Zoom In", 1, "Ctrl+=" },
@@ -171,10 +172,10 @@ TEST_F(CommandsTest, TableGivesEveryCommandItsCategoryCaptionTagAndShortcut)
         EXPECT_EQ(c->Tag(), row.Tag) << row.Name;
         EXPECT_EQ(c->shortcut(), QKeySequence::fromString(QString::fromLatin1(row.Shortcut))) << row.Name;
     }
-    // 14 file and edit commands, 6 encodings, 16 modes, 7 search, fill, 18 bookmarks, 7 view, 6 copy,
-    // checksums and the data inspector, read only, allow writing and clearing the recent files
-    // and zoom in, out and back and the keyboard shortcuts window
-    EXPECT_EQ(Window->Commands().size(), 90);
+    // 14 file and edit commands, 6 encodings, another code page and 5 recent ones, 16 modes, 7 search, two fills, 18
+    // bookmarks, 7 view, 6 copy, checksums and the data inspector, read only, allow writing and clearing the recent
+    // files and zoom in, out and back and the keyboard shortcuts window
+    EXPECT_EQ(Window->Commands().size(), 91);
     // Redo has a second shortcut.
     EXPECT_TRUE(Cmd("acRedo")->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Y"))));
 }
@@ -421,7 +422,7 @@ TEST_F(CommandsTest, MainMenuHoldsTheEntriesInOrder)
         { "最近的文件", { "清除列表" } },
         { "编辑",
             { "撤销", "重做", "-", "全选", "粘贴 (覆盖)", "粘贴为文本", "粘贴为十六进制", "-", "字节复制", "文本复制",
-                "地址复制", "数组复制>", "-", "用0填充", "-", "校验和..." } },
+                "地址复制", "数组复制>", "-", "用0填充", "填充…", "-", "校验和..." } },
         { "搜索",
             { "查找...", "查找下一个", "选择并查找下一个", "查找上一个", "查找全部", "替换...", "-", "转到...", "-",
                 "显示选择的..." } },
@@ -459,14 +460,16 @@ TEST_F(CommandsTest, MainMenuHoldsTheEntriesInOrder)
         fileHints << Window->menuBar()->findChild<QAction*>(QString::fromLatin1(name))->toolTip();
     fileHints << SubMenu(Window->menuBar(), QStringLiteral("最近的文件"))->menuAction()->toolTip();
     EXPECT_EQ(fileHints, (QStringList { "Read only", "Allow writing", "Clear list", "Recent files" }));
+    EXPECT_EQ(
+        Window->menuBar()->findChild<QAction*>(QStringLiteral("acFillEntry"))->toolTip(), QStringLiteral("Fill…"));
 }
 
 TEST_F(CommandsTest, ContextMenusHoldTheEntriesAndHints)
 {
     QMenu* popup = Window->PopupMenu();
     EXPECT_EQ(Entries(popup),
-        (QStringList { "复制字节", "复制文本", "复制地址", "复制数组>", "-", "从光标处偏移", "-", "用0填充", "-",
-            "设置书签>", "转到书签>", "-", "粘贴 (覆盖)", "粘贴为文本", "粘贴为十六进制", "全选" }));
+        (QStringList { "复制字节", "复制文本", "复制地址", "复制数组>", "-", "从光标处偏移", "-", "用0填充", "填充…",
+            "-", "设置书签>", "转到书签>", "-", "粘贴 (覆盖)", "粘贴为文本", "粘贴为十六进制", "全选" }));
     QStringList hints;
     for (int i = 0; i < 3; ++i)
         hints << popup->actions()[i]->toolTip();

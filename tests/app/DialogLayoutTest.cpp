@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "app/TChecksumDialog.h"
 #include "app/TCodePageDialog.h"
+#include "app/TFillDialog.h"
 #include "app/TGotoDialog.h"
 #include "app/TMenuMnemonics.h"
 #include "app/TUiTranslation.h"
@@ -69,8 +70,10 @@ TEST_F(DialogLayoutTest, NoCaptionIsCutAndNoDialogIsWiderThanTheWindowInEitherLa
         codePages.TryAccept();
         codePages.edFilter->setText(QStringLiteral("50220"));
         codePages.TryAccept(); // the refusal's line too
-        for (QWidget* dialog :
-            std::initializer_list<QWidget*> { &find, &go, &replace, &checksums, &shortcuts, &selections, &codePages })
+        TdlgFill fill(
+            Window.get(), 0x10, 30LL << 30, [](char16_t) { return std::vector<uint8_t> { 0 }; }, "CP1252");
+        for (QWidget* dialog : std::initializer_list<QWidget*> {
+                 &find, &go, &replace, &checksums, &shortcuts, &selections, &codePages, &fill })
             ExpectNothingCut(*dialog, language);
     }
 }

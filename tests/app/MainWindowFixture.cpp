@@ -85,6 +85,19 @@ bool MainWindowFixture::Run(const char* AName)
     return Cmd(AName)->Execute();
 }
 
+bool MainWindowFixture::Enabled(const char* AName)
+{
+    Window->UpdateCommands();
+    return Cmd(AName)->isEnabled();
+}
+
+QByteArray MainWindowFixture::Contents(const QString& APath)
+{
+    QFile file(APath);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << APath.toStdString();
+    return file.readAll();
+}
+
 QStringList MainWindowFixture::TabCaptions() const
 {
     QStringList captions;

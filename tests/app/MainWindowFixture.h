@@ -34,6 +34,10 @@ protected:
     // Runs a command the way its menu entry does.
     bool Run(const char* AName);
     TCommand* Cmd(const char* AName) const;
+    // Whether the command is enabled once the window has updated its commands.
+    bool Enabled(const char* AName);
+    // The bytes of the file at APath.
+    static QByteArray Contents(const QString& APath);
     QStringList TabCaptions() const;
 
     std::unique_ptr<TdlgHexEditor> Window;

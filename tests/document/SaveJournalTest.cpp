@@ -145,6 +145,38 @@ TEST_F(SaveJournalTest, FillIsJournalledAsARange)
     EXPECT_EQ(ScratchDir::ReadAll(path), WithBytes(TBytes(4 << 20, 0), 1000, TBytes(3 << 20, 0x77)));
 }
 
+// A fill of a pattern journals as its pattern and range too, for patterns of two bytes up to the
+// longest a fill takes, starting and ending anywhere in the pattern and amid changed bytes that
+// stay as they are; the interrupted save is finished exactly.
+TEST_F(SaveJournalTest, PatternFillIsJournalledAsItsPattern)
+{
+    for (const size_t patternLen : { size_t(2), size_t(3), size_t(100), size_t(4096) }) {
+        SCOPED_TRACE(patternLen);
+        for (const auto& entry : std::filesystem::directory_iterator(Dir.Path()))
+            std::filesystem::remove(entry.path());
+        TBytes pattern(patternLen);
+        for (size_t i = 0; i < patternLen; ++i)
+            pattern[i] = uint8_t(0x31 + i % 13 + i / 13);
+        const int64_t at = 1001, len = (3 << 20) + 2;
+        TBytes expected(4 << 20, 0);
+        for (int64_t i = 0; i < len; ++i)
+            expected[size_t(at + i)] = pattern[size_t(i) % patternLen];
+        const TBytes typed = PatternBytes(300);
+        std::copy(typed.begin(), typed.end(), expected.begin() + 500);
+        const std::string path = Dir.Write("doc.bin", TBytes(4 << 20, 0));
+        Open(Doc, path);
+        Doc.History().PushUndo(TUndoRec::Fill(at, len, pattern));
+        Edit(Doc, 500, typed);
+        LeaveJournalBehind(Doc);
+        // A record per piece the save scans, each holding the pattern once, and the typed bytes.
+        EXPECT_LT(std::filesystem::file_size(JournalPath()), 600 + 5 * patternLen);
+        TDocumentFile reopened;
+        Open(reopened, path);
+        EXPECT_EQ(reopened.Recovery().Kind, TSaveJournal::TRecovery::Finished);
+        EXPECT_TRUE(ScratchDir::ReadAll(path) == expected);
+    }
+}
+
 // A document opened read-only leaves an interrupted save alone; made writable, it finishes it
 // before anything of its own can be saved over the journal.
 TEST_F(SaveJournalTest, BecomingWritableFinishesAnInterruptedSave)

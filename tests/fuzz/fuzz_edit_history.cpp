@@ -189,7 +189,8 @@ private:
         TBytes next = Model();
         const int64_t end = std::min<int64_t>(ARec.End(), Size());
         for (int64_t a = ARec.AddrVA; a < end; ++a)
-            next[size_t(a)] = ARec.IsFill() ? ARec.FillByte : ARec.Buff[size_t(a - ARec.AddrVA)];
+            next[size_t(a)] = ARec.IsFill() ? ARec.FillPattern[size_t(a - ARec.AddrVA) % ARec.FillPattern.size()]
+                                            : ARec.Buff[size_t(a - ARec.AddrVA)];
         FDoc.History().PushUndo(std::move(ARec));
         FDoc.Refresh();
         FStates.resize(FTop + 1);
@@ -236,7 +237,9 @@ private:
     }
 
     // A fill of the whole file, or of a selection that may run past the end or lie wholly
-    // beyond it, cut at the end as the page cuts it; by zeros, or by any byte.
+    // beyond it, cut at the end as the page cuts it; by zeros, by any byte, or by a pattern of 2
+    // to 17 bytes made from that byte (no more input is read for it, so older inputs still take
+    // the same steps), so that saves journal runs of patterns that start and end mid-pattern.
     void FillZeros()
     {
         const uint8_t how = FIn.Byte();
@@ -247,7 +250,11 @@ private:
         }
         if (len <= 0)
             return;
-        Push(TUndoRec::Fill(lo, len, (how & 2) ? FIn.Byte() : 0));
+        TBytes pattern(1, (how & 2) ? FIn.Byte() : 0);
+        if (how & 4)
+            for (int i = 1; i < 2 + (how >> 4); ++i)
+                pattern.push_back(uint8_t(pattern[0] + i * 0x35));
+        Push(TUndoRec::Fill(lo, len, std::move(pattern)));
     }
 
     void Undo()
