@@ -1,7 +1,7 @@
 // The encodings the fuzz targets try: the encoding commands' choices, the system ANSI page as
-// other locales pick it, then code pages and names beyond the commands, multi-byte and stateful
-// ones among them. One encoder per case, set up once: obtaining an encoding is far slower than
-// using it.
+// other locales pick it, then code pages and names beyond the commands, multi-byte ones among
+// them (UTF-7 is the one stateful encoding left: the encoder refuses the others). One encoder per case, set up once:
+// obtaining an encoding is far slower than using it.
 #pragma once
 
 #include "tests/fuzz/FuzzCheck.h"
@@ -39,7 +39,7 @@ inline const TEncodingCase FuzzEncodings[] = {
     { TCharEncoderType::cetCodePage, 0, 20932, nullptr },
     { TCharEncoderType::cetCodePage, 0, 54936, nullptr },
     { TCharEncoderType::cetEncodingName, 0, 0, u"KOI8-R" },
-    { TCharEncoderType::cetEncodingName, 0, 0, u"ISO-2022-JP" },
+    { TCharEncoderType::cetEncodingName, 0, 0, u"BIG5-HKSCS" },
     { TCharEncoderType::cetEncodingName, 0, 0, u"UTF-16" },
 };
 inline constexpr size_t FuzzEncodingCount = sizeof FuzzEncodings / sizeof FuzzEncodings[0];

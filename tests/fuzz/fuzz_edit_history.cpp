@@ -290,9 +290,20 @@ private:
             FDoc.History().SavedIndex());
     }
 
+    // A save in place that may fail and stay unfinished: what the file held before it, and what
+    // it was writing, are both states a crash before the next save settles it may leave.
+    void NoteSaveStart()
+    {
+        if (FDoc.SaveUnfinished())
+            return;
+        FUnfinishedFrom = ReadFile(FDoc.FilePath());
+        FUnfinishedTo = Model();
+    }
+
     void Save()
     {
         const int32_t top = FDoc.History().TopIndex(), saved = FDoc.History().SavedIndex();
+        NoteSaveStart();
         try {
             FDoc.Save();
         } catch (const EWriteError& e) {
@@ -382,6 +393,10 @@ private:
     {
         const TBytes before = ReadFile(FDoc.FilePath());
         const TBytes after = Model();
+        // An earlier save that could not finish is put back first; a crash during that leaves its
+        // journal, which finishes it at the next opening, and a crash after it leaves the file as
+        // it was before that earlier save.
+        const bool unfinished = FDoc.SaveUnfinished();
         GFaults = {};
         GFaults.WritesUntilFailure = FIn.Byte() % 8;
         GFaults.DiesOnFailure = true;
@@ -392,7 +407,8 @@ private:
         GFaults = {};
         Reopen();
         const TBytes now = ReadFile(FDoc.FilePath());
-        FUZZ_CHECK(now == before || now == after, "after a crash the file is neither the old nor the new content");
+        FUZZ_CHECK(now == before || now == after || (unfinished && (now == FUnfinishedFrom || now == FUnfinishedTo)),
+            "after a crash the file is neither the old nor the new content");
     }
 
     static bool InRanges(const TEditHistory::TRanges& ARanges, int64_t AFrom, int64_t ATo)
@@ -457,6 +473,7 @@ private:
         const int32_t top = FDoc.History().TopIndex(), saved = FDoc.History().SavedIndex();
         int reports = FIn.Byte() % 4;
         bool cancelled = false;
+        NoteSaveStart();
         try {
             FDoc.Save({}, [&](int64_t, int64_t) { return reports-- > 0; });
         } catch (const EOperationCancelled&) {
@@ -541,6 +558,8 @@ private:
     // The shown bytes after 0, 1, 2, ... records; FTop of them are applied.
     std::vector<TBytes> FStates;
     size_t FTop = 0;
+    // The file before the last save in place began, and the bytes that save was writing.
+    TBytes FUnfinishedFrom, FUnfinishedTo;
 };
 
 } // namespace
